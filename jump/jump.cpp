@@ -382,12 +382,11 @@ void on_paint(HWND hwnd, void *editp, FILTER *fp) {
     }
 }
 
-// Keys, commands, the scroll bar, the mouse and the four steps: not handled
-// yet, so none of them moves the view.
+// Keys, commands, the scroll bar and the four steps: not handled yet, so none
+// of them moves the view.
 BOOL on_key(HWND, UINT, WPARAM, void *, FILTER *) { return FALSE; }
 BOOL on_command(HWND, WPARAM, void *, FILTER *) { return FALSE; }
 BOOL on_hscroll(HWND, WPARAM, void *, FILTER *) { return FALSE; }
-BOOL on_mouse(HWND, UINT, WPARAM, LPARAM, void *, FILTER *) { return FALSE; }
 BOOL on_step(HWND, UINT, void *, FILTER *) { return FALSE; }
 
 }  // namespace

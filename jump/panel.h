@@ -100,6 +100,20 @@ bool set_panel_title(HWND hwnd, FILTER *fp, void *editp, int *cur);
 // Fills the row area of dc, (0, 29) to (W + 1, H + 1), with the button face.
 void fill_row_area(HDC dc);
 
+// Popup menu (menu.cpp): shows the command menu at client point (x, y) of
+// hwnd, loaded from fp's module. The chosen item comes back to the panel as
+// WM_COMMAND with its id. Returns 0.
+int show_popup_menu(HWND hwnd, FILTER *fp, int x, int y);
+
+// Dialogs (dialogs.cpp): runs the dialog of command 40065, 40066, 40071 or
+// 40074 modally and returns when it closes.
+void run_dialog(HWND hwnd, FILTER *fp, int command);
+
+// Mouse (mouse.cpp): the mouse messages of the panel, and the start of
+// Mouse-Scroll mode at client point (x, y) (middle button or Home key).
+BOOL on_mouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp, FILTER *fp);
+void start_mouse_scroll(HWND hwnd, int x, int y);
+
 // Sizing and scrolling (sizing.cpp).
 void apply_width_preset(HWND hwnd);
 void refit_panel_height(HWND hwnd);
