@@ -168,17 +168,42 @@ void clear_scroll_loops() { P.step_left_on = P.step_right_on = P.page_left_on = 
 // Deferral: a handler that would move the view while a repaint runs stops
 // the repaint after its current cell and comes back 1 ms later, re-sent from
 // the timer with lparam 0, once the repaint's stack has unwound.
+//
+// Input that follows a put-off message waits behind it, so that the messages
+// run in the order they came: a PageUp pressed and released during a refresh
+// pages first and refreshes after, instead of leaving the page's black cells.
 
+struct Waiting {
+    UINT message;
+    WPARAM wparam;
+};
+constexpr int kWaitingMax = 16;  // more messages than a repaint of one cell lets pile up
+Waiting waiting[kWaitingMax];
+int waiting_count = 0;
+bool resending = false;  // the message being re-sent is older than all that wait
+
+void forget_waiting() {
+    waiting_count = 0;
+    resending = false;
+}
 
 void on_timer(HWND hwnd) {
     KillTimer(hwnd, kDeferTimer);
-    SendMessageA(hwnd, P.deferred_msg, P.deferred_wparam, 0);
+    while (waiting_count > 0) {
+        const Waiting w = waiting[0];
+        for (int i = 1; i < waiting_count; ++i) waiting[i - 1] = waiting[i];
+        --waiting_count;
+        resending = true;
+        SendMessageA(hwnd, w.message, w.wparam, 0);
+        resending = false;
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Host lifecycle
 
 void on_init(HWND hwnd, void *editp, FILTER *fp) {
+    forget_waiting();
     P.grid_live = P.range_mode = P.mouse_scroll_on = 0;
     clear_scroll_loops();
     P.no_video = 1;
@@ -369,10 +394,15 @@ void on_paint(HWND hwnd, void *editp, FILTER *fp) {
 // Shared with the handlers of keys, commands, the scroll bar and the mouse
 
 bool deferred(HWND hwnd, UINT message, WPARAM wparam) {
-    if (!P.painting) return false;
+    const bool older = resending;  // only the re-sent message's own check may pass the queue
+    resending = false;
+    if (!P.painting && (waiting_count == 0 || older)) return false;
     P.painting = 0;
-    P.deferred_msg = message;
-    P.deferred_wparam = unsigned(wparam);
+    if (waiting_count == 0) {
+        P.deferred_msg = message;
+        P.deferred_wparam = unsigned(wparam);
+    }
+    if (waiting_count < kWaitingMax) waiting[waiting_count++] = {message, wparam};
     SetTimer(hwnd, kDeferTimer, 1, nullptr);
     return true;
 }

@@ -687,6 +687,22 @@ TEST_F(NavigateTest, KeyDuringARepaintRunsOnceAfterIt) {
     EXPECT_EQ(winapi_test_timers(), 0);
 }
 
+TEST_F(NavigateTest, InputBehindAPutOffMessageKeepsItsOrder) {
+    v.resize(100);
+    open_ten_by_five(50);
+    P.first_frame = 50;
+    repaint_strip(hwnd, &g_filter, P.window_dc, &v);
+    // PageUp pressed and released twice, quickly: the second press comes
+    // while the first release refreshes the row.
+    for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}) PostMessageA(hwnd, msg, VK_PRIOR, 0);
+    winapi_test_pump(0);
+    run_timers();
+    EXPECT_EQ(P.first_frame, 0);
+    EXPECT_EQ(P.painting, 0);
+    EXPECT_EQ(row(), expected_row());  // refreshed last: no black cells left
+    EXPECT_EQ(winapi_test_timers(), 0);
+}
+
 TEST_F(NavigateTest, FitToTheSelection) {
     open_ten_by_five(500);
     struct Case {
