@@ -4,6 +4,8 @@
 
 #include "host/panel/input.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
