@@ -744,13 +744,14 @@ TEST_F(NavigateTest, CellCounts) {
 }
 
 TEST_F(NavigateTest, CellCountThatKeepsThePanelSizeStillRepaints) {
-    // Locked, and wider than the screen for both counts: the same size.
-    open("fix_fsize=1\r\nfix_w=400\r\nfix_h=30\r\n", 500);
-    send(WM_COMMAND, 40010 + 5);  // 14 cells
+    open("", 500);
+    send(WM_KEYUP, '1');  // six cells again: the panel keeps its size
+    for (int i = 0; i < 3; ++i) send(WM_KEYDOWN, VK_DOWN);
+    ASSERT_EQ(P.first_frame, 501);
     v.fetched.clear();
-    send(WM_COMMAND, 40010 + 6);  // 16 cells
-    EXPECT_EQ(P.pic_count, 16);
-    EXPECT_EQ(v.fetched.size(), 16u);
+    send(WM_KEYUP, '1');  // the same count re-centres the row on the current frame
+    EXPECT_EQ(P.first_frame, 498);
+    EXPECT_EQ(v.fetched.size(), 6u);
     EXPECT_EQ(row(), expected_row());
 }
 
