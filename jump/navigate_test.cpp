@@ -585,8 +585,11 @@ TEST_F(NavigateTest, WholeModeBlocksTheJumpKeysAndButtons) {
 
     v.states[700].mark_bits = FRAME_STATE_KEY;
     v.fetched.clear();
-    for (int vk : {int('K'), int('J'), int('P'), VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, int('C'), int('Q'),
-                   int('W')})
+    v.states[600].mark_bits = FRAME_STATE_MARK;
+    v.states[400].profile_no = v.states[400].file_no = 1;
+    v.steps = {450, 550};
+    for (int vk : {int('K'), int('J'), int('N'), int('B'), int('F'), int('D'), int('P'), int('O'), int('I'), int('U'),
+                   VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, int('C'), int('Q'), int('W')})
         key(vk);
     EXPECT_EQ(v.current, 500);
     EXPECT_EQ(P.first_frame, 0);
