@@ -193,6 +193,8 @@ void jump_to(HWND hwnd, FILTER *fp, void *editp, int frame) {
 
 BOOL on_command(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp) {
     const int id = LOWORD(wparam);
+    // Before the set-up and after the shut-down there is nothing to work on.
+    if (!P.initialised) return FALSE;
 
     // Commands that need the video shown; while idle the toolbar is disabled
     // and the keys are ignored, and a command that comes anyway does nothing.

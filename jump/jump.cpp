@@ -425,6 +425,8 @@ void enable_jump_buttons(bool enable) {
 
 void centre_on(int frame) { P.first_frame = centred_first(frame, P.pic_count, P.pic_interval); }
 
+bool shows_video() { return P.initialised && !P.no_video; }
+
 BOOL QP_CDECL func_WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp, FILTER *fp) {
     switch (message) {
     case WM_HOST_INIT: on_init(hwnd, editp, fp); return FALSE;

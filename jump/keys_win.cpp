@@ -141,7 +141,7 @@ BOOL key_up(HWND hwnd, WPARAM wparam, int code, void *editp, FILTER *fp) {
 }  // namespace
 
 BOOL on_key(HWND hwnd, UINT message, WPARAM wparam, void *editp, FILTER *fp) {
-    if (P.no_video) return FALSE;
+    if (!shows_video()) return FALSE;
     const int code = key_code(wparam);
     return message == WM_KEYDOWN ? key_down(hwnd, wparam, code, editp, fp) : key_up(hwnd, wparam, code, editp, fp);
 }

@@ -33,6 +33,10 @@ void enable_buttons(bool enable);
 // The seven jump buttons that whole-video mode disables.
 void enable_jump_buttons(bool enable);
 
+// True while the panel is set up and a video is shown: keys, the scroll bar
+// and the steps act only then.
+bool shows_video();
+
 // first_frame for frame f in the left middle cell; update_scroll_bar clamps it.
 void centre_on(int frame);
 

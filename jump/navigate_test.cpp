@@ -570,6 +570,32 @@ TEST_F(NavigateTest, NothingWhileNoVideo) {
     for (int id : kJumpButtons) EXPECT_FALSE(enabled(id)) << id;
 }
 
+TEST_F(NavigateTest, NothingBeforeTheSetUpOrAfterTheShutDown) {
+    const auto everything = [&] {
+        for (int vk : {int('K'), VK_DOWN, VK_NEXT, VK_RIGHT, int('3'), VK_DECIMAL, VK_F2}) key(vk);
+        for (int id : {40052, 40041, 40021, 40036, 40011, 40037, 40002}) send(WM_COMMAND, WPARAM(id));
+        send(WM_HSCROLL, SB_PAGERIGHT);
+        send(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 3));
+        send(WM_JUMP_STEP_LATER);
+        send(WM_JUMP_PAGE_EARLIER);
+    };
+    const auto width = [&] {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        return r.right - r.left;
+    };
+    everything();  // no back buffer, no paint lock yet
+    EXPECT_EQ(width(), 600);  // no width command took effect
+    open("", 500);
+    send(WM_HOST_EXIT);
+    v.fetched.clear();
+    everything();
+    EXPECT_TRUE(v.fetched.empty());
+    EXPECT_EQ(v.current, 500);
+    EXPECT_EQ(P.set.zero_based, 0);
+    EXPECT_EQ(width(), 600);
+}
+
 // ---------------------------------------------------------------------------
 // Whole-video mode
 

@@ -55,13 +55,13 @@ void apply_move(HWND hwnd, FILTER *fp, void *editp, const Move &m) {
 
 BOOL on_step(HWND hwnd, UINT message, void *editp, FILTER *fp) {
     // In whole-video mode the row spans the video and stays at frame 0.
-    if (P.no_video || whole()) return FALSE;
+    if (!shows_video() || whole()) return FALSE;
     apply_move(hwnd, fp, editp, step(message));
     return FALSE;
 }
 
 BOOL on_hscroll(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp) {
-    if (P.no_video) return FALSE;
+    if (!shows_video()) return FALSE;
     const int code = LOWORD(wparam);
     if (P.mouse_scroll_on) {
         if (!deferred(hwnd, WM_HSCROLL, wparam)) refresh_strip(hwnd, fp, P.window_dc, editp);
