@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "jump/layout.h"
+#include "jump/navigate.h"
 #include "jump/panel.h"
 #include "jump/settings.h"
 
@@ -80,16 +81,6 @@ void create_toolbar(HWND hwnd) {
                                      16, 16, sizeof(TBBUTTON));
 }
 
-// Enables the ten command buttons, or in whole-video mode only the three
-// that still apply; with enable false disables all ten.
-void enable_buttons(bool enable) {
-    const bool whole = whole_mode(P.set.interval_index, P.set.custom_interval_index);
-    for (const Button &b : kButtons) {
-        if (b.image < 0) continue;
-        const bool on = enable && (!whole || whole_mode_button(b.command));
-        SendMessageA(P.toolbar_hwnd, TB_ENABLEBUTTON, WPARAM(b.command), MAKELONG(on, 0));
-    }
-}
 
 struct Tip {
     int command;
@@ -177,25 +168,42 @@ void clear_scroll_loops() { P.step_left_on = P.step_right_on = P.page_left_on = 
 // Deferral: a handler that would move the view while a repaint runs stops
 // the repaint after its current cell and comes back 1 ms later, re-sent from
 // the timer with lparam 0, once the repaint's stack has unwound.
+//
+// Input that follows a put-off message waits behind it, so that the messages
+// run in the order they came: a PageUp pressed and released during a refresh
+// pages first and refreshes after, instead of leaving the page's black cells.
 
-bool deferred(HWND hwnd, UINT message, WPARAM wparam) {
-    if (!P.painting) return false;
-    P.painting = 0;
-    P.deferred_msg = message;
-    P.deferred_wparam = unsigned(wparam);
-    SetTimer(hwnd, kDeferTimer, 1, nullptr);
-    return true;
+struct Waiting {
+    UINT message;
+    WPARAM wparam;
+};
+constexpr int kWaitingMax = 16;  // more messages than a repaint of one cell lets pile up
+Waiting waiting[kWaitingMax];
+int waiting_count = 0;
+bool resending = false;  // the message being re-sent is older than all that wait
+
+void forget_waiting() {
+    waiting_count = 0;
+    resending = false;
 }
 
 void on_timer(HWND hwnd) {
     KillTimer(hwnd, kDeferTimer);
-    SendMessageA(hwnd, P.deferred_msg, P.deferred_wparam, 0);
+    while (waiting_count > 0) {
+        const Waiting w = waiting[0];
+        for (int i = 1; i < waiting_count; ++i) waiting[i - 1] = waiting[i];
+        --waiting_count;
+        resending = true;
+        SendMessageA(hwnd, w.message, w.wparam, 0);
+        resending = false;
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Host lifecycle
 
 void on_init(HWND hwnd, void *editp, FILTER *fp) {
+    forget_waiting();
     P.grid_live = P.range_mode = P.mouse_scroll_on = 0;
     clear_scroll_loops();
     P.no_video = 1;
@@ -243,8 +251,6 @@ void on_exit(HWND hwnd) {
     P.initialised = 0;
     P.grid_live = 0;
 }
-
-void centre_on(int frame) { P.first_frame = centred_first(frame, P.pic_count, P.pic_interval); }
 
 void on_update(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp) {
     HOST_FUNC_TABLE &h = host(fp);
@@ -382,14 +388,44 @@ void on_paint(HWND hwnd, void *editp, FILTER *fp) {
     }
 }
 
-// Keys, commands, the scroll bar and the four steps: not handled yet, so none
-// of them moves the view.
-BOOL on_key(HWND, UINT, WPARAM, void *, FILTER *) { return FALSE; }
-BOOL on_command(HWND, WPARAM, void *, FILTER *) { return FALSE; }
-BOOL on_hscroll(HWND, WPARAM, void *, FILTER *) { return FALSE; }
-BOOL on_step(HWND, UINT, void *, FILTER *) { return FALSE; }
-
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Shared with the handlers of keys, commands, the scroll bar and the mouse
+
+bool deferred(HWND hwnd, UINT message, WPARAM wparam) {
+    const bool older = resending;  // only the re-sent message's own check may pass the queue
+    resending = false;
+    if (!P.painting && (waiting_count == 0 || older)) return false;
+    P.painting = 0;
+    if (waiting_count == 0) {
+        P.deferred_msg = message;
+        P.deferred_wparam = unsigned(wparam);
+    }
+    if (waiting_count < kWaitingMax) waiting[waiting_count++] = {message, wparam};
+    SetTimer(hwnd, kDeferTimer, 1, nullptr);
+    return true;
+}
+
+void enable_buttons(bool enable) {
+    const bool whole = whole_mode(P.set.interval_index, P.set.custom_interval_index);
+    for (const Button &b : kButtons) {
+        if (b.image < 0) continue;
+        const bool on = enable && (!whole || whole_mode_button(b.command));
+        SendMessageA(P.toolbar_hwnd, TB_ENABLEBUTTON, WPARAM(b.command), MAKELONG(on, 0));
+    }
+}
+
+void enable_jump_buttons(bool enable) {
+    for (const Button &b : kButtons) {
+        if (b.image < 0 || whole_mode_button(b.command)) continue;
+        SendMessageA(P.toolbar_hwnd, TB_ENABLEBUTTON, WPARAM(b.command), MAKELONG(enable, 0));
+    }
+}
+
+void centre_on(int frame) { P.first_frame = centred_first(frame, P.pic_count, P.pic_interval); }
+
+bool shows_video() { return P.initialised && !P.no_video; }
 
 BOOL QP_CDECL func_WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp, FILTER *fp) {
     switch (message) {

@@ -20,6 +20,34 @@
 //                      on cell CELL only (-1: no mark anywhere)
 //   title TEXT         the window title is TEXT
 //
+// The user's commands: input goes to the window's queue as the system would
+// put it there.
+//
+//   key NAME [down|up] press and release a key (or only one of the two). NAME:
+//                      A..Z, 0..9, F1..F12, Numpad0..Numpad9, Decimal, Enter,
+//                      Left, Right, Up, Down, PageUp, PageDown, Home, End,
+//                      Escape, Space, Tab
+//   point I            the pointer to the middle of cell I
+//   click I [right]    the pointer to cell I, and a left (or right) click
+//   wheel D            D notches of the wheel (above 0: away from the user)
+//   scroll lineleft | lineright | pageleft | pageright | thumb P
+//                      a click on the scroll bar, or its thumb dragged to P;
+//                      then the bar's end message
+//   button ID          a click on toolbar button ID (a disabled one takes none)
+//
+// Checks of what the host holds:
+//
+//   current F          the host's current frame is F
+//   selection S E      the selection is S .. E
+//   mark F BITS        frame F's mark bits are BITS (1 key frame, 2 mark)
+//   row F N IV         the title shows the row from F, N cells, interval IV
+//                      (numbers as shown; N counts the cells up to the last
+//                      shown frame)
+//   enabled ID 0|1     toolbar button ID is disabled (0) or enabled (1)
+//   fetches N          N pictures were asked of the host since the last fetches
+//
+// Cells for point and click are those of the last check or row (6 before).
+//
 // Commands on one line, apart by ';', run one after the other; queued
 // messages and due timers are dispatched after every line, as the host's
 // message loop would. The panel's settings file lands in the current
@@ -39,6 +67,7 @@
 #include "host/error.h"
 #include "host/media.h"
 #include "host/module.h"
+#include "host/panel/input.h"
 #include "host/panel/png.h"
 #include "host/panel/video.h"
 #include "sdk/filter.h"
@@ -65,8 +94,13 @@ PanelHost *g_host;
 
 LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (g_host && g_host->filter.func_WndProc &&
-        g_host->filter.func_WndProc(hwnd, msg, wparam, lparam, &g_host->video, &g_host->filter))
+        g_host->filter.func_WndProc(hwnd, msg, wparam, lparam, &g_host->video, &g_host->filter)) {
+        // The panel changed the current frame, the selection or a mark: the
+        // host brings its view up to date and tells its filter windows, the
+        // panel included, once the panel's handler has returned.
         ++g_host->redraws;
+        PostMessageA(hwnd, WM_HOST_UPDATE, 0, 0);
+    }
     return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
@@ -238,7 +272,10 @@ long number(const std::string &text) { return std::strtol(text.c_str(), nullptr,
 
 class Session {
   public:
-    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o) {}
+    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o) {
+        input_.hwnd = hwnd;
+        input_.video = &host.video;
+    }
 
     // Runs one line: its commands, then what they queued. False for a failed
     // check.
@@ -321,6 +358,7 @@ class Session {
         } else if (cmd == "check") {
             int n = 0, mark = -1;
             in >> n >> mark;
+            input_.cells = n;
             const std::string problems = check_row(capture_client(hwnd_), n, mark);
             if (!problems.empty()) return fail(line, problems);
         } else if (cmd == "title") {
@@ -330,7 +368,12 @@ class Session {
             GetWindowTextA(hwnd_, got, sizeof got);
             if (want != got) return fail(line, std::string("title is \"") + got + "\"");
         } else {
-            return fail(line, "unknown command");
+            std::string why;
+            switch (input_command(input_, cmd, in, &why)) {
+            case InputResult::ok: break;
+            case InputResult::failed: return fail(line, why);
+            case InputResult::unknown: return fail(line, "unknown command");
+            }
         }
         return true;
     }
@@ -344,6 +387,7 @@ class Session {
     PanelHost &host_;
     HWND hwnd_;
     const Options &opt_;
+    PanelInput input_;  // the user's commands
     bool exited_ = false;
 };
 
@@ -389,6 +433,8 @@ int run_panel(const Options &o) {
     if (!session.exited()) session.run("exit");
     DestroyWindow(hwnd);
     g_host = nullptr;
+    // Said in words too: under an emulator the exit code alone proves little.
+    if (status == 0) std::printf("panel: every check held\n");
     return status;
 }
 

@@ -1,0 +1,105 @@
+// jump: moves of the row that leave the current frame alone: the four steps
+// behind WM_JUMP_STEP_LATER .. WM_JUMP_PAGE_EARLIER, and the scroll bar. The
+// arithmetic is in moves.cpp; this applies it and draws the cheap way.
+
+#include <windows.h>
+
+#include "jump/layout.h"
+#include "jump/moves.h"
+#include "jump/navigate.h"
+#include "jump/panel.h"
+
+namespace jump {
+
+namespace {
+
+Panel &P = panel();
+
+bool whole() { return whole_mode(P.set.interval_index, P.set.custom_interval_index); }
+
+Move step(UINT message) {
+    const int f = P.first_frame, n = P.pic_count, iv = P.pic_interval, c = P.frame_count;
+    switch (message) {
+    case WM_JUMP_STEP_LATER: return step_later(f, n, iv, c);
+    case WM_JUMP_STEP_EARLIER: return step_earlier(f, n, iv, c);
+    case WM_JUMP_PAGE_LATER: return page_later(f, n, iv, c);
+    case WM_JUMP_PAGE_EARLIER: return page_earlier(f, n, iv, c);
+    default: return {f, Draw::none};
+    }
+}
+
+}  // namespace
+
+int cell_under(int x) { return cell_at(x, P.client_rect.right, P.pic_count); }
+
+void apply_move(HWND hwnd, FILTER *fp, void *editp, const Move &m) {
+    if (m.draw == Draw::none) return;
+    const int before = P.first_frame;
+    P.first_frame = m.first_frame;
+    update_scroll_bar(hwnd);
+    HDC dc = P.window_dc;
+    switch (m.draw) {
+    case Draw::none: break;
+    case Draw::shift_left: shift_strip_left(hwnd, fp, dc, editp); break;
+    case Draw::shift_right: shift_strip_right(hwnd, fp, dc, editp); break;
+    case Draw::page_forward: quick_page_forward(hwnd, fp, dc, editp); break;
+    case Draw::page_back: quick_page_back(hwnd, fp, dc, editp); break;
+    case Draw::show_ends:
+        // A clamped page that the scroll bar put back where the row was shows
+        // the same ends again: nothing to fetch.
+        if (P.first_frame != before) quick_show_ends(hwnd, fp, dc, editp);
+        break;
+    case Draw::repaint: repaint_strip(hwnd, fp, dc, editp); break;
+    }
+}
+
+BOOL on_step(HWND hwnd, UINT message, void *editp, FILTER *fp) {
+    // In whole-video mode the row spans the video and stays at frame 0.
+    if (!shows_video() || whole()) return FALSE;
+    apply_move(hwnd, fp, editp, step(message));
+    return FALSE;
+}
+
+BOOL on_hscroll(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp) {
+    if (!shows_video()) return FALSE;
+    const int code = LOWORD(wparam);
+    if (P.mouse_scroll_on) {
+        if (!deferred(hwnd, WM_HSCROLL, wparam)) refresh_strip(hwnd, fp, P.window_dc, editp);
+        return FALSE;
+    }
+    switch (code) {
+    case SB_LINELEFT:
+    case SB_LINERIGHT:
+    case SB_PAGELEFT:
+    case SB_PAGERIGHT: {
+        if (deferred(hwnd, WM_HSCROLL, wparam)) return FALSE;
+        static constexpr UINT kSteps[] = {WM_JUMP_STEP_EARLIER, WM_JUMP_STEP_LATER, WM_JUMP_PAGE_EARLIER,
+                                          WM_JUMP_PAGE_LATER};
+        P.scrolled_far = code == SB_PAGELEFT || code == SB_PAGERIGHT;
+        on_step(hwnd, kSteps[code], editp, fp);
+        return FALSE;
+    }
+    case SB_THUMBTRACK: {
+        if (deferred(hwnd, WM_HSCROLL, wparam)) return FALSE;
+        P.scrolled_far = 1;
+        SCROLLINFO si = {};
+        si.cbSize = sizeof si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+        GetScrollInfo(hwnd, SB_HORZ, &si);
+        // While the pointer still moves, this position is already old: the
+        // next one follows at once.
+        MSG waiting;
+        if (PeekMessageA(&waiting, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE)) return FALSE;
+        P.first_frame = thumb_first(si.nTrackPos, P.first_frame, P.pic_interval);
+        update_scroll_bar(hwnd);
+        quick_show_ends(hwnd, fp, P.window_dc, editp);
+        return FALSE;
+    }
+    case SB_ENDSCROLL:
+        if (P.scrolled_far) PostMessageA(hwnd, WM_JUMP_FINISH_SCROLL, 0, 0);
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+}  // namespace jump
