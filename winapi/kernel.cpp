@@ -129,7 +129,7 @@ int wsprintfA(LPSTR out, LPCSTR format, ...) {
         }
     }
     va_end(ap);
-    if (r.size() > kMax) r.resize(kMax);
+    if (r.size() > kMax - 1) r.resize(kMax - 1);  // at most 1024 bytes with the terminator
     memcpy(out, r.c_str(), r.size() + 1);
     return (int)r.size();
 }

@@ -189,11 +189,12 @@ void after_geometry_change(Window *w, RECT old_client, POINT old_origin, bool re
     bool moved = o.x != old_origin.x || o.y != old_origin.y;
     if (repaint && sized) invalidate(w, nullptr, true);  // a move alone keeps the pixels
     if (sized || moved) paint_frame(w);
-    if (sized) {
-        SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    // As the platform's DefWindowProc answers WM_WINDOWPOSCHANGED: the move first.
+    if (moved) {
+        SendMessageA(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
         if (!window(h)) return;
     }
-    if (moved) SendMessageA(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+    if (sized) SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
 }
 
 POINT origin_for_move(const Window *w) {
@@ -889,10 +890,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
             t.elapse = elapse;
             t.proc = proc;
             t.due = s.clock + elapse;
-            return hwnd ? 1 : id;
+            return id ? id : 1;
         }
     s.timers.push_back(Timer{hwnd, id, elapse, proc, s.clock + elapse});
-    return hwnd ? 1 : id;
+    return id ? id : 1;  // a window's timer: its own id, as the platform returns it
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
