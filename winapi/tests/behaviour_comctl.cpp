@@ -92,14 +92,17 @@ protected:
 TEST_F(Toolbar, DocksAcrossTheTopAndLaysOutItsButtonsInARow) {
     EXPECT_EQ(GetParent(toolbar_), panel_);
     EXPECT_EQ(GetDlgItem(panel_, 100), toolbar_);
+    // The control may push its border's outer pixel past the parent's edges
+    // (the system's does once it has laid itself out again), so each edge is
+    // checked to within that pixel.
     RECT r;
     GetWindowRect(toolbar_, &r);
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.right, 300);
+    EXPECT_NEAR(r.left, 0, 1);
+    EXPECT_NEAR(r.top, 0, 1);
+    EXPECT_NEAR(r.right, 300, 1);
     MoveWindow(panel_, 0, 0, 500, 120, TRUE);
     GetWindowRect(toolbar_, &r);
-    // Common-control versions differ by the border's pixel here.
+    EXPECT_NEAR(r.left, 0, 1);
     EXPECT_NEAR(r.right, 500, 1) << "follows the parent's width";
     EXPECT_EQ(SendMessageA(toolbar_, TB_BUTTONCOUNT, 0, 0), 5);
     // Buttons side by side from the left, the separator 8 pixels wide.

@@ -27,6 +27,8 @@ bool watched(UINT msg) {
     case WM_TIMER:
     case WM_SETTEXT:
     case WM_COMMAND:
+    case WM_CREATE:
+    case WM_CAPTURECHANGED:
         return true;
     default:
         return msg >= WM_USER && msg < WM_USER + 100;
@@ -34,6 +36,7 @@ bool watched(UINT msg) {
 }
 
 LRESULT CALLBACK record_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CREATE) lp = (LPARAM)((CREATESTRUCTA *)lp)->lpCreateParams;
     if (watched(msg)) g_seen.push_back({hwnd, msg, wp, lp});
     if (msg == WM_PAINT && !g_validate) return 0;
     return DefWindowProcA(hwnd, msg, wp, lp);
@@ -97,6 +100,22 @@ TEST_F(Messages, SendMessageIsSynchronousAndReentrant) {
     EXPECT_EQ(g_seen[2].wp, 50u);
     DestroyWindow(h);
     EXPECT_EQ(SendMessageA(h, WM_USER, 4, 0), 0) << "a destroyed window answers nothing";
+}
+
+TEST_F(Messages, CreationSendsCreateThenSizeThenMove) {
+    int param = 0;
+    HWND h = CreateWindowExA(0, "BehaviourRecord", "Panel", WS_POPUP, 100, 50, 400, 200, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), &param);
+    ASSERT_NE(h, nullptr);
+    made_.push_back(h);
+    EXPECT_EQ(messages_to(h), (std::vector<UINT>{WM_CREATE, WM_SIZE, WM_MOVE}));
+    ASSERT_EQ(g_seen.size(), 3u);
+    EXPECT_EQ(g_seen[0].lp, (LPARAM)&param) << "the creation parameter reaches WM_CREATE";
+    EXPECT_EQ(LOWORD(g_seen[1].lp), 400);
+    EXPECT_EQ(HIWORD(g_seen[1].lp), 200);
+    EXPECT_EQ(LOWORD(g_seen[2].lp), 100);
+    EXPECT_EQ(HIWORD(g_seen[2].lp), 50);
+    EXPECT_FALSE(IsWindowVisible(h));
 }
 
 TEST_F(Messages, PostMessageQueuesUntilTakenAndPeekFilters) {
@@ -256,6 +275,58 @@ TEST_F(Messages, PaintRepeatsUntilValidatedAndComesAfterPostedMessages) {
     ShowWindow(h, SW_HIDE);
     InvalidateRect(h, nullptr, FALSE);
     EXPECT_FALSE(PeekMessageA(&m, h, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(Messages, BeginPaintGivesTheInvalidAreaAndValidatesIt) {
+    HWND h = make(WS_POPUP | WS_VISIBLE, 100, 50, 200, 100);
+    behaviour::pump();
+    RECT part{10, 20, 30, 40};
+    InvalidateRect(h, &part, TRUE);
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(h, &ps);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_TRUE(EqualRect(&ps.rcPaint, &part));
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, h, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "BeginPaint validated it";
+    EXPECT_TRUE(EndPaint(h, &ps));
+}
+
+TEST_F(Messages, RedrawWindowWithUpdateNowPaintsBeforeItReturns) {
+    HWND p = make(WS_POPUP | WS_VISIBLE, 100, 50, 300, 100);
+    HWND c = CreateWindowExA(0, "BehaviourRecord", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 300, 29, p,
+                             (HMENU)100, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(c, nullptr);
+    behaviour::pump();
+    g_seen.clear();
+    RECT band{99, 0, 127, 29};
+    EXPECT_TRUE(RedrawWindow(c, &band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME));
+    EXPECT_EQ(messages_to(c), (std::vector<UINT>{WM_PAINT}));
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    // Without RDW_UPDATENOW the paint waits in the queue.
+    g_seen.clear();
+    EXPECT_TRUE(RedrawWindow(c, &band, nullptr, RDW_INVALIDATE));
+    EXPECT_TRUE(messages_to(c).empty());
+    EXPECT_TRUE(PeekMessageA(&m, c, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    behaviour::pump();
+    EXPECT_EQ(messages_to(c), (std::vector<UINT>{WM_PAINT}));
+}
+
+TEST_F(Messages, CaptureMovesAndIsReleasedWithANotice) {
+    HWND a = make(WS_POPUP | WS_VISIBLE, 100, 50, 200, 100);
+    HWND b = make(WS_POPUP | WS_VISIBLE, 400, 50, 200, 100);
+    behaviour::pump();
+    ReleaseCapture();
+    g_seen.clear();
+    EXPECT_EQ(SetCapture(a), nullptr);
+    EXPECT_EQ(GetCapture(), a);
+    EXPECT_EQ(SetCapture(b), a) << "returns the window that had it";
+    EXPECT_EQ(GetCapture(), b);
+    EXPECT_EQ(messages_to(a), (std::vector<UINT>{WM_CAPTURECHANGED}));
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(messages_to(b), (std::vector<UINT>{WM_CAPTURECHANGED}));
+    EXPECT_TRUE(ReleaseCapture()) << "releasing with no capture is no error";
 }
 
 TEST_F(Messages, MoveWindowSendsSizeOnlyWhenTheSizeChanges) {
