@@ -231,6 +231,45 @@ TEST_F(Gdi, StretchDIBitsTakesTheNearestSourcePixelFromABottomUpDib) {
     }
 }
 
+// A thumbnail's way: a larger bottom-up picture drawn smaller, or larger, by
+// uneven factors. Each source pixel carries its column in red and its row,
+// counted from the top, in green.
+TEST_F(Gdi, StretchDIBitsPicksPixelsAtUnevenFactors) {
+    const int sw = 9, sh = 5, stride = (sw * 3 + 3) & ~3;
+    std::vector<unsigned char> bits((size_t)stride * sh);
+    for (int r = 0; r < sh; ++r)      // stored rows: the bottom one first
+        for (int c = 0; c < sw; ++c) {
+            unsigned char *p = &bits[(size_t)r * stride + c * 3];
+            p[0] = 0;
+            p[1] = (unsigned char)(sh - 1 - r);
+            p[2] = (unsigned char)c;
+        }
+    BITMAPINFO bmi{};
+    bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), sw, sh, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    struct Case {
+        const char *what;
+        int sx, sy, sw, sh, w, h;
+        std::vector<int> cols, rows;  // the source column and row (from the top) of each destination pixel
+    } cases[] = {
+        {"9 x 5 to 4 x 2", 0, 0, 9, 5, 4, 2, {1, 4, 6, 8}, {0, 3}},
+        {"4 x 2 to 7 x 5", 0, 0, 4, 2, 7, 5, {0, 0, 1, 1, 2, 3, 3}, {3, 3, 3, 4, 4}},
+        {"7 x 3 from (2, 1) to 3 x 2", 2, 1, 7, 3, 3, 2, {3, 6, 8}, {1, 3}},
+    };
+    Canvas c(8, 6, kPaper);
+    SetStretchBltMode(c.dc(), COLORONCOLOR);
+    for (const Case &k : cases) {
+        c.fill(kPaper);
+        StretchDIBits(c.dc(), 0, 0, k.w, k.h, k.sx, k.sy, k.sw, k.sh, bits.data(), &bmi, DIB_RGB_COLORS, SRCCOPY);
+        std::vector<int> cols, rows;
+        for (int x = 0; x < k.w; ++x) cols.push_back(GetRValue(GetPixel(c.dc(), x, 0)));
+        for (int y = 0; y < k.h; ++y) rows.push_back(GetGValue(GetPixel(c.dc(), 0, y)));
+        EXPECT_EQ(cols, k.cols) << k.what;
+        EXPECT_EQ(rows, k.rows) << k.what;
+        EXPECT_EQ(GetPixel(c.dc(), k.w, 0), kPaper) << k.what;
+        EXPECT_EQ(GetPixel(c.dc(), 0, k.h), kPaper) << k.what;
+    }
+}
+
 TEST_F(Gdi, WindowContextsDrawIntoTheWindow) {
     behaviour::register_class("BehaviourGdi", DefWindowProcA);
     HWND h = CreateWindowExA(0, "BehaviourGdi", "", WS_POPUP | WS_VISIBLE, 0, 0, 6, 4, nullptr, nullptr,

@@ -453,6 +453,43 @@ TEST_F(Messages, ScrollInfoIsClampedToTheRangeAndPage) {
     }
 }
 
+TEST_F(Messages, AScrollBarHidesWhenNotNeededUnlessKeptShown) {
+    HWND h = make(WS_POPUP | WS_VISIBLE | WS_HSCROLL, 100, 50, 400, 200);
+    const int bar = GetSystemMetrics(SM_CYHSCROLL);
+    struct Case {
+        const char *what;
+        UINT mask;
+        int max;
+        UINT page;
+        int client_h;
+    } cases[] = {
+        {"scrollable", SIF_RANGE | SIF_PAGE, 100, 10, 200 - bar},
+        {"one position, kept shown", SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 1, 200 - bar},
+        {"the same again, not kept: nothing changed, so nothing hides", SIF_RANGE | SIF_PAGE, 0, 1, 200 - bar},
+        {"two positions in a page of two", SIF_RANGE | SIF_PAGE, 1, 2, 200},
+        {"kept shown does not bring a hidden bar back", SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 1, 200},
+        {"scrollable again", SIF_RANGE | SIF_PAGE, 100, 10, 200 - bar},
+    };
+    for (const Case &k : cases) {
+        RECT before;
+        GetClientRect(h, &before);
+        g_seen.clear();
+        SCROLLINFO si{sizeof si, k.mask, 0, k.max, k.page, 0, 0};
+        SetScrollInfo(h, SB_HORZ, &si, TRUE);
+        RECT c;
+        GetClientRect(h, &c);
+        EXPECT_EQ(c.bottom, k.client_h) << k.what;
+        std::vector<UINT> sizes;
+        for (const Seen &s : g_seen)
+            if (s.hwnd == h && s.msg == WM_SIZE) sizes.push_back(HIWORD(s.lp));
+        if (c.bottom != before.bottom) {
+            EXPECT_EQ(sizes, (std::vector<UINT>{(UINT)k.client_h})) << k.what << ": WM_SIZE tells the new client";
+        } else {
+            EXPECT_TRUE(sizes.empty()) << k.what;
+        }
+    }
+}
+
 TEST_F(Messages, CursorsAreSharedAndSetCursorReturnsThePrevious) {
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);

@@ -115,6 +115,19 @@ TEST_F(Profile, WritingCreatesTheFileAndTheSectionAndEditsInPlace) {
     EXPECT_EQ(read().find("Other"), std::string::npos) << read();
 }
 
+TEST_F(Profile, WrittenValuesReadBackAsIntegers) {
+    struct Case {
+        const char *value;
+        int def;
+        int want;
+    } cases[] = {{" 12abc", 5, 12}, {"-1", 5, -1}, {"", 5, 5}, {"2147483647", 5, 2147483647},
+                   {"0x10", 5, 16}, {"010", 5, 10}, {"0b101", 5, 5}, {"-0x10", 5, -16}};
+    for (const Case &k : cases) {
+        ASSERT_TRUE(WritePrivateProfileStringA("Skimreel", "value", k.value, path_.c_str()));
+        EXPECT_EQ(get_int("Skimreel", "value", k.def), k.want) << '"' << k.value << '"';
+    }
+}
+
 TEST_F(Profile, CurrentDirectoryGivesTheSizeNeededWhenTheBufferIsShort) {
     char buf[MAX_PATH];
     DWORD n = GetCurrentDirectoryA(sizeof buf, buf);

@@ -354,6 +354,10 @@ TEST_F(Windows, AScrollBarHidesWhenNotNeededUnlessKeptShown) {
     EXPECT_TRUE(messages_to(h).empty());
     si.fMask &= ~SIF_DISABLENOSCROLL;
     SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    EXPECT_TRUE(winapi_test_scroll_bar_visible(h, SB_HORZ)) << "the same range again changes nothing";
+    si.nMax = 1;
+    si.nPage = 2;
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
     EXPECT_FALSE(winapi_test_scroll_bar_visible(h, SB_HORZ));
     ASSERT_EQ(messages_to(h), (std::vector<UINT>{WM_SIZE}));
     EXPECT_EQ(HIWORD(g_seen[0].lp), before.bottom + 17);
