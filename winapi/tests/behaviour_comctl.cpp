@@ -120,6 +120,24 @@ TEST_F(Toolbar, DocksAcrossTheTopAndLaysOutItsButtonsInARow) {
     EXPECT_LE(item(0).bottom, r.bottom - r.top);
 }
 
+TEST_F(Toolbar, ButtonsReadBackAsGiven) {
+    const int ids[5] = {40038, 40039, 40040, 0, 40041};
+    const BYTE styles[5] = {TBSTYLE_CHECK, TBSTYLE_BUTTON, TBSTYLE_BUTTON, TBSTYLE_SEP, TBSTYLE_BUTTON};
+    const int images[5] = {0, 1, 2, -1, 3};  // a separator's image field is its width: not compared
+    for (int i = 0; i < 5; ++i) {
+        TBBUTTON b{};
+        ASSERT_TRUE(SendMessageA(toolbar_, TB_GETBUTTON, i, (LPARAM)&b)) << i;
+        EXPECT_EQ(b.idCommand, ids[i]) << i;
+        EXPECT_EQ(b.fsStyle, styles[i]) << i;
+        EXPECT_EQ(b.fsState, TBSTATE_ENABLED) << i;
+        if (images[i] >= 0) {
+            EXPECT_EQ(b.iBitmap, images[i]) << i;
+        }
+    }
+    TBBUTTON none{};
+    EXPECT_FALSE(SendMessageA(toolbar_, TB_GETBUTTON, 5, (LPARAM)&none)) << "past the last button";
+}
+
 TEST_F(Toolbar, ButtonStatesAndClicks) {
     struct Case {
         int id;

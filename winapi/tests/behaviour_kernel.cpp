@@ -25,12 +25,12 @@ TEST(Kernel, CriticalSectionsNestOnOneThread) {
 
 TEST(Kernel, SleepLetsTheTickCountAdvance) {
     DWORD start = GetTickCount();
-    Sleep(50);
+    Sleep(100);
     DWORD passed = GetTickCount() - start;
     if (WINAPI_DIFFERS("the stand-in's Sleep advances its test clock by exactly the time asked for")) {
-        EXPECT_EQ(passed, 50u);
+        EXPECT_EQ(passed, 100u);
     } else {
-        EXPECT_GE(passed, 40u) << "the tick count moves in steps of up to 16 ms";
+        EXPECT_GE(passed, 100u - 32u) << "the tick count moves in steps of up to 16 ms, read at both ends";
     }
 }
 

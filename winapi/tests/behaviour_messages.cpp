@@ -231,7 +231,7 @@ TEST_F(Messages, TimersAreNoFasterThanTenMilliseconds) {
     } else {
         Sleep(60);
         EXPECT_TRUE(behaviour::waiting(h, WM_TIMER));
-        EXPECT_GE(GetTickCount() - start, 40u);
+        EXPECT_GE(GetTickCount() - start, 60u - 32u) << "the tick count moves in steps of up to 16 ms";
     }
     // Dispatching a timer's messages keeps it running; a destroyed window's stop.
     EXPECT_GE(behaviour::pump(), 1);
