@@ -355,6 +355,7 @@ TEST_F(Messages, MoveWindowSendsSizeOnlyWhenTheSizeChanges) {
 TEST_F(Messages, ClientRectanglesOfTheStylesInUse) {
     const int frame = GetSystemMetrics(SM_CXBORDER), bar = GetSystemMetrics(SM_CYHSCROLL);
     const int caption = GetSystemMetrics(SM_CYCAPTION), dlg = GetSystemMetrics(SM_CXDLGFRAME);
+    const int thick = GetSystemMetrics(SM_CXFRAME);
     struct Case {
         const char *what;
         DWORD style;
@@ -364,6 +365,7 @@ TEST_F(Messages, ClientRectanglesOfTheStylesInUse) {
         {"popup with a scroll bar", WS_POPUP | WS_HSCROLL, 0, bar},
         {"captioned with a scroll bar", WS_OVERLAPPED | WS_CAPTION | WS_HSCROLL, 2 * dlg, 2 * dlg + caption + bar},
         {"dialog frame and caption", WS_POPUP | WS_CAPTION | DS_MODALFRAME, 2 * dlg, 2 * dlg + caption},
+        {"sizing frame", WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 2 * thick, 2 * thick + caption},
         {"bordered", WS_POPUP | WS_BORDER, 2 * frame, 2 * frame},
     };
     for (const Case &k : cases) {
