@@ -173,8 +173,9 @@ class PanelTest : public ::testing::Test {
         const int y = H() / 2;
         for (int i = 0; i < P.pic_count; ++i) {
             const int left = i * cw(), right = (i + 1) * cw();
-            if (pixel(left, y) == kMarkColour && pixel(left + 1, y) == kMarkColour &&
-                pixel(right, y) == kMarkColour && pixel(right + 1, y) == kMarkColour)
+            // The 2-pixel pen puts its extra pixel up and left of each edge.
+            if (pixel(left, y) == kMarkColour && pixel(right - 1, y) == kMarkColour &&
+                pixel(right, y) == kMarkColour)
                 cells.push_back(i);
         }
         return cells;
@@ -341,7 +342,7 @@ TEST_F(PanelTest, OpenPaintsEveryCellOnce) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(shown(i), 498 + i) << i;
         EXPECT_EQ(back_shown(i), 498 + i) << i;
-        if (i == 2 || i == 3) continue;  // the mark's columns
+        if (i >= 1 && i <= 3) continue;  // the mark's columns: 2cw - 1, 2cw, 3cw - 1, 3cw
         // The picture starts one column into the cell; the cell's first
         // column keeps the button face.
         EXPECT_EQ(frame_of(pixel(i * cw() + 1, 60)), 498 + i) << i;
@@ -361,19 +362,21 @@ TEST_F(PanelTest, GreenMarkOutline) {
     v.current = 500;
     open();
     const int x0 = 2 * cw(), x1 = 3 * cw() + 1;
-    // Pen 2 pixels wide around (x0, 30) .. (x1, H): columns x0, x0 + 1 and
-    // x1 - 1, x1; rows 30, 31 and H - 1, H (outside the client).
+    // Pen 2 pixels wide around (x0, 30) .. (x1, H), each edge's extra pixel
+    // up and left, as the platform draws it: columns x0 - 1, x0 and x1 - 2,
+    // x1 - 1; rows 29, 30 and H - 2, H - 1.
     for (int y : {32, H() / 2, H() - 3}) {
+        EXPECT_EQ(pixel(x0 - 1, y), kMarkColour) << y;
         EXPECT_EQ(pixel(x0, y), kMarkColour) << y;
-        EXPECT_EQ(pixel(x0 + 1, y), kMarkColour) << y;
+        EXPECT_EQ(pixel(x1 - 2, y), kMarkColour) << y;
         EXPECT_EQ(pixel(x1 - 1, y), kMarkColour) << y;
-        EXPECT_EQ(pixel(x1, y), kMarkColour) << y;
-        EXPECT_EQ(frame_of(pixel(x0 + 2, y)), 500) << y;
+        EXPECT_EQ(frame_of(pixel(x0 + 1, y)), 500) << y;
     }
+    EXPECT_EQ(pixel(x0 + cw() / 2, 29), kMarkColour);
     EXPECT_EQ(pixel(x0 + cw() / 2, 30), kMarkColour);
-    EXPECT_EQ(pixel(x0 + cw() / 2, 31), kMarkColour);
+    EXPECT_EQ(pixel(x0 + cw() / 2, H() - 2), kMarkColour);
     EXPECT_EQ(pixel(x0 + cw() / 2, H() - 1), kMarkColour);
-    EXPECT_EQ(frame_of(pixel(x0 + cw() / 2, 32)), 500);
+    EXPECT_EQ(frame_of(pixel(x0 + cw() / 2, 31)), 500);
 }
 
 TEST_F(PanelTest, Titles) {

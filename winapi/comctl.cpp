@@ -292,7 +292,40 @@ LRESULT CALLBACK toolbar_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
+// A toolbar button's tooltip text as its parent gives it through TTN_NEEDTEXTA
+// (a string resource when it names one); NULL when it gives none or there is
+// no such button or tooltip window.
+const char *tooltip_text(HWND hwnd, int command) {
+    static char text[1024];
+    Toolbar *tb = toolbar(hwnd);
+    if (!tb || !tb->tooltip || index_of(tb, command) < 0) return nullptr;
+    NMTTDISPINFOA di{};
+    di.hdr.hwndFrom = tb->tooltip;
+    di.hdr.idFrom = (UINT_PTR)command;
+    di.hdr.code = TTN_NEEDTEXTA;
+    di.lpszText = di.szText;
+    SendMessageA(tb->notify, WM_NOTIFY, (WPARAM)command, (LPARAM)&di);
+    if (!di.lpszText) return nullptr;
+    if (IS_INTRESOURCE(di.lpszText)) {
+        if (!di.hinst || !LoadStringA(di.hinst, (UINT)(UINT_PTR)di.lpszText, text, sizeof text)) return nullptr;
+        return text;
+    }
+    lstrcpynA(text, di.lpszText, sizeof text);
+    return text[0] ? text : nullptr;
+}
+
 LRESULT CALLBACK tooltip_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == TTM_GETTEXTA) {
+        // The tools are the buttons of the toolbar that owns this window; the
+        // text is asked for anew each time and given in at most 80 bytes.
+        TTTOOLINFOA *ti = (TTTOOLINFOA *)lp;
+        if (!ti || ti->cbSize < TTTOOLINFOA_V1_SIZE || !ti->lpszText) return 0;
+        Toolbar *tb = toolbar(ti->hwnd);
+        if (!tb || tb->tooltip != hwnd) return 0;
+        const char *text = tooltip_text(ti->hwnd, (int)ti->uId);
+        lstrcpynA(ti->lpszText, text ? text : "", 80);
+        return 0;
+    }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -351,24 +384,7 @@ HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int, HINSTANCE bm_module
     return h;
 }
 
-const char *winapi_test_tooltip_text(HWND hwnd, int command) {
-    static char text[1024];
-    Toolbar *tb = toolbar(hwnd);
-    if (!tb || !tb->tooltip || index_of(tb, command) < 0) return nullptr;
-    NMTTDISPINFOA di{};
-    di.hdr.hwndFrom = tb->tooltip;
-    di.hdr.idFrom = (UINT_PTR)command;
-    di.hdr.code = TTN_NEEDTEXTA;
-    di.lpszText = di.szText;
-    SendMessageA(tb->notify, WM_NOTIFY, (WPARAM)command, (LPARAM)&di);
-    if (!di.lpszText) return nullptr;
-    if (IS_INTRESOURCE(di.lpszText)) {
-        if (!di.hinst || !LoadStringA(di.hinst, (UINT)(UINT_PTR)di.lpszText, text, sizeof text)) return nullptr;
-        return text;
-    }
-    lstrcpynA(text, di.lpszText, sizeof text);
-    return text[0] ? text : nullptr;
-}
+const char *winapi_test_tooltip_text(HWND hwnd, int command) { return tooltip_text(hwnd, command); }
 
 // ---- Image lists ----------------------------------------------------------------------
 

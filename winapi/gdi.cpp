@@ -549,7 +549,9 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
     }
     if (filled) fill(tg, l + 1, t + 1, r - 1, b - 1, fc);
     int w = pen->pen_width;
-    int lo = (w - 1) / 2, hi = w / 2;  // an edge at c covers c - lo .. c + hi
+    // An edge at c covers c - lo .. c + hi: an even width's extra pixel lies
+    // above and to the left, as the platform draws it.
+    int lo = w / 2, hi = (w - 1) / 2;
     int x0 = l, x1 = r - 1, y0 = t, y1 = b - 1;
     COLORREF pc = pen->color;
     fill(tg, x0 - lo, y0 - lo, x1 + hi + 1, y0 + hi + 1, pc);  // top
@@ -692,6 +694,19 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
     return blit(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
 }
 
+// Which of `s` source pixels the k-th of `d` destination pixels takes under
+// COLORONCOLOR, as the platform picks them (measured on the system's own GDI).
+// Along a row; and down the columns, counted in the order the DIB stores its
+// rows, which differs by a rounding step.
+static int stretch_col(int k, int s, int d) {
+    long long num = d >= s ? 2LL * s * k + s - 1 : 2LL * s * k + 2LL * s - d;
+    return (int)(num / (2LL * d));
+}
+static int stretch_row(int k, int s, int d) {
+    long long num = d >= s ? 2LL * s * k + s : 2LL * s * k + 2LL * s - d - 1;
+    return (int)(num / (2LL * d));
+}
+
 int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, int sh, const void *bits,
                   const BITMAPINFO *bmi, UINT usage, DWORD rop) {
     GdiObject *d = gdi(hdc, Kind::dc);
@@ -699,7 +714,7 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return 0;
     const BITMAPINFOHEADER &hd = bmi->bmiHeader;
     int height = hd.biHeight < 0 ? -hd.biHeight : hd.biHeight;
-    int top = hd.biHeight < 0 ? sy : height - sy - sh;  // source rectangle's top row, from the top
+    const bool bottom_up = hd.biHeight > 0;
     Target t = target_of(hdc);
     COLORREF pat = 0;
     brush_color((HBRUSH)d->dc.brush, &pat);
@@ -707,10 +722,12 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
         int i0 = std::max(0, (int)t.clip.left - t.ox - x), i1 = std::min(w, (int)t.clip.right - t.ox - x);
         int j0 = std::max(0, (int)t.clip.top - t.oy - y), j1 = std::min(h, (int)t.clip.bottom - t.oy - y);
         for (int j = j0; j < j1; ++j) {
-            int row = top + (int)((long long)j * sh / h);
+            // sy counts rows in stored order: from the bottom in a bottom-up DIB.
+            int stored = sy + stretch_row(bottom_up ? h - 1 - j : j, sh, h);
+            int row = bottom_up ? height - 1 - stored : stored;
             if (row < 0 || row >= height) continue;
             for (int i = i0; i < i1; ++i) {
-                int col = sx + (int)((long long)i * sw / w);
+                int col = sx + stretch_col(i, sw, w);
                 if (col < 0 || col >= hd.biWidth) continue;
                 COLORREF s = dib_pixel(bmi, (const BYTE *)bits, col, row);
                 t.put(x + i, y + j, apply_rop(rop, t.get(x + i, y + j), s, pat));

@@ -129,7 +129,7 @@ int wsprintfA(LPSTR out, LPCSTR format, ...) {
         }
     }
     va_end(ap);
-    if (r.size() > kMax) r.resize(kMax);
+    if (r.size() > kMax - 1) r.resize(kMax - 1);  // at most 1024 bytes with the terminator
     memcpy(out, r.c_str(), r.size() + 1);
     return (int)r.size();
 }
@@ -346,13 +346,24 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {
     const char *marker = "\x01";  // no value can hold it: tells "missing" from "empty"
     GetPrivateProfileStringA(section, key, marker, buf, sizeof buf, file);
     if (strcmp(buf, marker) == 0 || buf[0] == 0) return (UINT)def;
-    // A leading signed decimal integer; anything after it is ignored.
+    // A leading signed integer, decimal or with a 0x, 0o or 0b prefix, as the
+    // platform's string-to-integer conversion reads it; the rest is ignored.
     const char *p = buf;
     while (*p == ' ' || *p == '\t') ++p;
     bool neg = false;
     if (*p == '-' || *p == '+') neg = *p++ == '-';
+    unsigned base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'o' || p[1] == 'b')) {
+        base = p[1] == 'x' ? 16 : p[1] == 'o' ? 8 : 2;
+        p += 2;
+    }
     unsigned v = 0;
-    while (isdigit((unsigned char)*p)) v = v * 10u + (unsigned)(*p++ - '0');
+    for (;; ++p) {
+        int c = tolower((unsigned char)*p);
+        unsigned d = isdigit(c) ? (unsigned)(c - '0') : (c >= 'a' && c <= 'z') ? (unsigned)(c - 'a' + 10) : 99;
+        if (d >= base) break;
+        v = v * base + d;
+    }
     return neg ? 0u - v : v;
 }
 

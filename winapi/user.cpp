@@ -189,11 +189,12 @@ void after_geometry_change(Window *w, RECT old_client, POINT old_origin, bool re
     bool moved = o.x != old_origin.x || o.y != old_origin.y;
     if (repaint && sized) invalidate(w, nullptr, true);  // a move alone keeps the pixels
     if (sized || moved) paint_frame(w);
-    if (sized) {
-        SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    // As the platform's DefWindowProc answers WM_WINDOWPOSCHANGED: the move first.
+    if (moved) {
+        SendMessageA(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
         if (!window(h)) return;
     }
-    if (moved) SendMessageA(h, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+    if (sized) SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
 }
 
 POINT origin_for_move(const Window *w) {
@@ -889,10 +890,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
             t.elapse = elapse;
             t.proc = proc;
             t.due = s.clock + elapse;
-            return hwnd ? 1 : id;
+            return id ? id : 1;
         }
     s.timers.push_back(Timer{hwnd, id, elapse, proc, s.clock + elapse});
-    return hwnd ? 1 : id;
+    return id ? id : 1;  // a window's timer: its own id, as the platform returns it
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
@@ -1018,11 +1019,17 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL) {
     Window *w = nullptr;
     ScrollBar *b = bar_of(hwnd, bar, &w);
     if (!b || !si) return 0;
+    // Whether the range or page changed: only then does the bar show or hide.
+    bool changed = false;
     if (si->fMask & SIF_RANGE) {
+        changed = changed || b->min != si->nMin || b->max != si->nMax;
         b->min = si->nMin;
         b->max = si->nMax;
     }
-    if (si->fMask & SIF_PAGE) b->page = si->nPage;
+    if (si->fMask & SIF_PAGE) {
+        changed = changed || b->page != si->nPage;
+        b->page = si->nPage;
+    }
     if (si->fMask & SIF_POS) b->pos = si->nPos;
     long long span = (long long)b->max - b->min + 1;
     if (span < 0) span = 0;
@@ -1030,9 +1037,18 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL) {
     int top = (int)std::max<long long>(b->min, (long long)b->max - std::max<long long>((long long)b->page - 1, 0));
     b->pos = std::clamp(b->pos, b->min, std::max(b->min, top));
     if (si->fMask & (SIF_RANGE | SIF_PAGE)) {
+        // As the platform does it: SIF_DISABLENOSCROLL keeps a shown bar
+        // (disabled) but does not bring back a hidden one; a page change
+        // alone shows none.
         bool scrollable = bar_scrollable(*b);
-        bool show = scrollable || (si->fMask & SIF_DISABLENOSCROLL);
-        b->disabled = !scrollable;
+        bool show = b->shown;
+        if (!scrollable) {
+            b->disabled = true;
+            if (!(si->fMask & SIF_DISABLENOSCROLL) && changed) show = false;
+        } else if ((si->fMask & (SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL)) != SIF_PAGE) {
+            b->disabled = false;
+            if (changed) show = true;
+        }
         if (show != b->shown) {
             RECT old_client = client_rect(w);
             POINT old_origin = origin_for_move(w);

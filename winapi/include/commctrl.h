@@ -4,6 +4,7 @@
 #define QP_WINAPI_COMMCTRL_H
 
 #include <windows.h>
+#include <stddef.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -67,6 +68,24 @@ typedef NMTTDISPINFOA TOOLTIPTEXTA, *LPTOOLTIPTEXTA;
 #define NMTTDISPINFO NMTTDISPINFOA
 #define TOOLTIPTEXT TOOLTIPTEXTA
 #define LPTOOLTIPTEXT LPTOOLTIPTEXTA
+
+#define LPSTR_TEXTCALLBACKA ((LPSTR)-1L)
+#define TTM_GETTEXTA (WM_USER + 11)
+
+/* A tool of a tooltip control: a toolbar's buttons are tools of its tooltip
+ * window with hwnd = the toolbar and uId = the button's command. */
+typedef struct tagTOOLINFOA {
+    UINT cbSize;        /* sizeof(TTTOOLINFOA), or at least up to lpszText */
+    UINT uFlags;        /* TTF_* */
+    HWND hwnd;          /* the window that holds the tool */
+    UINT_PTR uId;       /* the tool's id: a toolbar button's command */
+    RECT rect;
+    HINSTANCE hinst;
+    LPSTR lpszText;     /* TTM_GETTEXTA: the caller's buffer, which receives the text */
+    LPARAM lParam;
+    void *lpReserved;
+} TTTOOLINFOA, *PTOOLINFOA, *LPTTTOOLINFOA;
+#define TTTOOLINFOA_V1_SIZE ((UINT)(offsetof(TTTOOLINFOA, lpszText) + sizeof(LPSTR)))
 
 /* ---- Toolbar ------------------------------------------------------------ */
 

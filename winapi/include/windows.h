@@ -188,7 +188,8 @@ WINAPI_STANDIN int lstrcmpA(LPCSTR a, LPCSTR b);
 WINAPI_STANDIN int lstrcmpiA(LPCSTR a, LPCSTR b);
 
 /* wsprintfA: %[-][0][#][width](c|d|i|u|x|X|s|%), with the optional l or h
- * size prefix (l is 32-bit as on Windows); at most 1024 characters. */
+ * size prefix (l is 32-bit as on Windows); writes at most 1024 bytes, the
+ * terminator included. */
 WINAPI_STANDIN int wsprintfA(LPSTR out, LPCSTR format, ...);
 
 /* The C runtime's integer-to-text conversion (radix 2..36; negative values
@@ -596,8 +597,8 @@ WINAPI_STANDIN int GetWindowTextLengthA(HWND hwnd);
  * of SM_CYHSCROLL rows while it shows. */
 WINAPI_STANDIN BOOL GetWindowRect(HWND hwnd, LPRECT r);
 WINAPI_STANDIN BOOL GetClientRect(HWND hwnd, LPRECT r);
-/* Sends WM_SIZE at once when the size changes (none when it stays) and WM_MOVE
- * when the position changes; with repaint a size change invalidates the whole
+/* Sends WM_MOVE at once when the position changes, then WM_SIZE when the size
+ * changes (none when it stays); with repaint a size change invalidates the whole
  * window (a move alone keeps its pixels). A child's
  * x and y are in its parent's client coordinates. */
 WINAPI_STANDIN BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);

@@ -190,3 +190,6 @@ static_assert(sizeof(((NMTTDISPINFOA *)nullptr)->szText) == 80);
 static_assert(offsetof(MSG, time) == 4 * sizeof(void *) && offsetof(MSG, pt) == offsetof(MSG, time) + 4);
 static_assert(sizeof(PAINTSTRUCT) == sizeof(void *) + 4 + 16 + 4 + 4 + 32 + (sizeof(void *) == 8 ? 4 : 0));
 static_assert(TTN_NEEDTEXTA == (UINT)-520);
+static_assert(TTM_GETTEXTA == WM_USER + 11);
+static_assert(sizeof(TTTOOLINFOA) == (sizeof(void *) == 4 ? 48 : 72));
+static_assert(offsetof(TTTOOLINFOA, uId) == 8 + sizeof(void *));

@@ -80,14 +80,14 @@ TEST_F(Gdi, RectangleOutlinesWithPensOfEachWidth) {
          ".g....g.\n"
          ".gggggg.\n"
          "........\n"},
-        {"2-pixel pen straddles the outline", 2, false, NULL_BRUSH,
-         "........\n"
-         ".ggggggg\n"
-         ".ggggggg\n"
-         ".gg...gg\n"
-         ".gg...gg\n"
-         ".ggggggg\n"
-         ".ggggggg\n"},
+        {"2-pixel pen straddles the outline, the extra pixel up and left", 2, false, NULL_BRUSH,
+         "ggggggg.\n"
+         "ggggggg.\n"
+         "gg...gg.\n"
+         "gg...gg.\n"
+         "ggggggg.\n"
+         "ggggggg.\n"
+         "........\n"},
         {"null pen fills one less right and bottom", 1, true, BLACK_BRUSH,
          "........\n"
          ".KKKKK..\n"
@@ -243,7 +243,7 @@ TEST_F(Gdi, StretchDIBitsReadsBottomUpRowsWithPadding) {
     legend.push_back({kFace, '.'});
     EXPECT_EQ(picture(h, 6, 4, legend),
               "......\n"
-              ".45.5.\n"
+              ".56.5.\n"
               "......\n"
               "......\n");
     EXPECT_EQ(StretchDIBits(dc, 0, 0, 6, 4, 0, 0, 3, 2, nullptr, &bmi, DIB_RGB_COLORS, SRCCOPY), 0);

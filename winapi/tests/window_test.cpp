@@ -106,7 +106,7 @@ TEST_F(Windows, MoveWindowSendsSizeOnlyWhenTheSizeChanges) {
         {100, 50, 400, 200, {}},
         {120, 50, 400, 200, {WM_MOVE}},
         {120, 50, 500, 200, {WM_SIZE}},
-        {0, 0, 300, 100, {WM_SIZE, WM_MOVE}},
+        {0, 0, 300, 100, {WM_MOVE, WM_SIZE}},
     };
     for (const Case &k : cases) {
         g_seen.clear();
@@ -354,6 +354,10 @@ TEST_F(Windows, AScrollBarHidesWhenNotNeededUnlessKeptShown) {
     EXPECT_TRUE(messages_to(h).empty());
     si.fMask &= ~SIF_DISABLENOSCROLL;
     SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    EXPECT_TRUE(winapi_test_scroll_bar_visible(h, SB_HORZ)) << "the same range again changes nothing";
+    si.nMax = 1;
+    si.nPage = 2;
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
     EXPECT_FALSE(winapi_test_scroll_bar_visible(h, SB_HORZ));
     ASSERT_EQ(messages_to(h), (std::vector<UINT>{WM_SIZE}));
     EXPECT_EQ(HIWORD(g_seen[0].lp), before.bottom + 17);
@@ -430,7 +434,8 @@ TEST_F(Windows, StringHelpersFollowTheWindowsRules) {
     wsprintfA(buf, "%ld|%5d|%-3d|%03u|%x|%X|%c|%%|%hd", -7L, 42, 1, 7u, 255u, 255u, 'Z', 65537);
     EXPECT_STREQ(buf, "-7|   42|1  |007|ff|FF|Z|%|1");
     std::string long_text(3000, 'a');
-    EXPECT_EQ(wsprintfA(buf, "%s", long_text.c_str()), 1024);
+    EXPECT_EQ(wsprintfA(buf, "%s", long_text.c_str()), 1023);
+    EXPECT_EQ(strlen(buf), 1023u) << "1024 bytes with the terminator";
     struct Itoa {
         int v;
         int radix;
