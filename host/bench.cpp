@@ -270,24 +270,31 @@ auto frame_copy(Frames &f, int h) {
     return [=] { std::memcpy(b, a, bytes); };
 }
 
-void time_plugin(const std::string &path, const BenchOptions &opt, PeerInput *peer, std::vector<Row> &rows) {
-    for (const Case &c : cases_of(Filter(path).table())) {
+// PLUGIN or PLUGIN:settings; with settings, they are the one case timed.
+void time_plugin(const std::string &arg, const BenchOptions &opt, PeerInput *peer, std::vector<Row> &rows) {
+    std::string path, given;
+    split_plugin_arg(arg, path, given);
+    std::vector<Case> cases = cases_of(Filter(path).table());
+    if (!given.empty()) cases = {{given, given, 0, 0, "", ""}};
+    for (const Case &c : cases) {
         Filter filter(path);  // fresh values for every case
         filter.apply(c.settings);
         const int w = c.w ? c.w : opt.w, h = c.h ? c.h : opt.h;
         Frames frames(w, h);
-        const int pitch = frames.max_w();
+        const int pitch = frames.max_w(), max_h = frames.max_h();
         randomize(frames.edit(), pitch, h, 1);
         randomize(frames.temp(), pitch, h, 2);
         PIXEL_YC *const a = frames.edit(), *const b = frames.temp();
         FILTER &fp = filter.record();
         std::string fault;
         const auto call = [&] {
-            FILTER_PROC_INFO fpip{0, a, b, w, h, pitch, frames.max_h()};
+            FILTER_PROC_INFO fpip{0, a, b, w, h, pitch, max_h};
             const BOOL ok = fp.func_proc(&fp, &fpip);
-            if (!ok) fault = "reported a failure";
             const bool same = fpip.ycp_edit == a && fpip.ycp_temp == b, swapped = fpip.ycp_edit == b && fpip.ycp_temp == a;
+            if (!ok) fault = "reported a failure";
+            if (fpip.max_w != pitch || fpip.max_h != max_h) fault = "changed max_w or max_h";
             if (!same && !swapped) fault = "changed the frame pointers other than by exchanging them";
+            if (!frames.fits(fpip.w, fpip.h)) fault = "returned a picture larger than its frames allow";
         };
         Row row{fs::path(path).filename().string(), c.what, w, h, pitch, {}, {}, {}};
         row.s = alternate(opt.rounds, frame_copy(frames, h), call);
@@ -369,15 +376,17 @@ std::string json_string(const std::string &s) {
 std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, const std::vector<std::string> &notes,
                         bool peer_asked, bool peer_found) {
     std::string t;
-    char line[512];
+    char line[1024];
     std::snprintf(line, sizeof line,
                   "qhost bench: frames as `qhost run` lends them; each call alternated with a memcpy of the same frame\n"
                   "between the same two buffers, %d rounds; medians. x memcpy: the call's time over the memcpy's,\n"
                   "round by round (q1-q3: the middle half of those ratios). colour kernels: %s\n\n",
                   opt.rounds, bgr_kernels());
     t += line;
-    std::snprintf(line, sizeof line, "%-12s %-30s %-9s %8s %-11s %8s %8s", "plug-in", "case", "frame", "x memcpy",
-                  "  (q1-q3)", "ms", "memcpy");
+    int pw = 7, cw = 4;  // column widths: "plug-in", "case"
+    for (const Row &r : rows) pw = std::max(pw, int(r.plugin.size())), cw = std::max(cw, int(r.what.size()));
+    std::snprintf(line, sizeof line, "%-*s  %-*s  %-9s %8s %-13s %8s %8s", pw, "plug-in", cw, "case", "frame",
+                  "x memcpy", "  (q1-q3)", "ms", "memcpy");
     t += line;
     if (peer_asked) {
         std::snprintf(line, sizeof line, " | %-20s %8s %8s", "ffmpeg, 1 thread", "x memcpy", "ms");
@@ -388,8 +397,8 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
         char frame[32], spread[48];
         std::snprintf(frame, sizeof frame, "%dx%d", r.w, r.h);
         std::snprintf(spread, sizeof spread, "(%.2f-%.2f)", r.s.q1, r.s.q3);
-        std::snprintf(line, sizeof line, "%-12s %-30s %-9s %8.2f %-11s %8.3f %8.3f", r.plugin.c_str(), r.what.c_str(),
-                      frame, r.s.ratio, spread, r.s.ms, r.s.copy_ms);
+        std::snprintf(line, sizeof line, "%-*s  %-*s  %-9s %8.2f %-13s %8.3f %8.3f", pw, r.plugin.c_str(), cw,
+                      r.what.c_str(), frame, r.s.ratio, spread, r.s.ms, r.s.copy_ms);
         t += line;
         if (peer_asked && !r.peer_what.empty()) {
             if (r.peer.ok)
@@ -440,7 +449,11 @@ std::string json_text(const BenchOptions &opt, const std::vector<Row> &rows, con
 int run_bench(const BenchOptions &opt) {
     std::vector<std::string> notes;
     const std::vector<std::string> plugins = opt.plugins.empty() ? default_plugins(notes) : opt.plugins;
-    for (const std::string &p : plugins) Filter check(p);  // every file checked before the first timing
+    for (const std::string &arg : plugins) {  // every file and setting checked before the first timing
+        std::string path, given;
+        split_plugin_arg(arg, path, given);
+        Filter(path).apply(given);
+    }
 
     const bool peer_found = opt.peer && have_ffmpeg();
     std::unique_ptr<PeerInput> peer;

@@ -9,7 +9,7 @@
 namespace qhost {
 
 struct BenchOptions {
-    std::vector<std::string> plugins;  // filter plug-in files; none: the ones beside qhost
+    std::vector<std::string> plugins;  // PLUGIN or PLUGIN:settings (then the one case timed); none: those beside qhost
     int w = 1920, h = 1080;            // frame size of every case but those with a size of their own
     int rounds = 21;                   // kernel and memcpy pairs per case, >= 1
     bool json = false;                 // JSON on stdout instead of the table

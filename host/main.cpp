@@ -34,7 +34,7 @@ namespace {
 const char kUsage[] =
     "usage: qhost info PLUGIN...\n"
     "       qhost run [INPUT] [--filter PLUGIN[:SETTING=VALUE,...]]... OUTPUT... [OPTIONS]\n"
-    "       qhost bench [PLUGIN...] [--size WxH] [--runs N] [--json] [--peer]\n"
+    "       qhost bench [PLUGIN[:SETTING=VALUE,...]]... [--size WxH] [--runs N] [--json] [--peer]\n"
 #if defined(QHOST_HAVE_PANEL)
     "       qhost panel ...\n"
 #endif
