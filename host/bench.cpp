@@ -14,6 +14,9 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <sys/resource.h>
+#include <time.h>
 #endif
 
 #include "host/color.h"
@@ -30,11 +33,35 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Milliseconds on a clock that stands still while the thread waits for a
+// core: the CPU time of this thread where the system keeps it finely, else
+// the wall clock. Other work on a shared machine then weighs on a timing only
+// through the caches and the memory bus, not through the time slices it takes.
+double now_ms() {
+#if !defined(_WIN32)
+    timespec t;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#endif
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
 template <class F>
 double time_ms(F &&f) {
-    const auto t0 = Clock::now();
+    const double t0 = now_ms();
     f();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return now_ms() - t0;
+}
+
+// The same for the programs we start and wait for: their CPU time, user and
+// system, where the system counts it; else the wall clock.
+double children_ms() {
+#if !defined(_WIN32)
+    rusage u;
+    if (getrusage(RUSAGE_CHILDREN, &u) == 0)
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+               double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
+#endif
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
 // The value at fraction q of the sorted values, the nearest rank.
@@ -232,8 +259,9 @@ double ffmpeg_ms(const std::string &file, int w, int h, int frames, const std::s
                             std::to_string(frames - 1) + " -f rawvideo -pix_fmt yuv444p16le -s " + std::to_string(w) +
                             "x" + std::to_string(h) + " -i \"" + file + "\" -vf \"" + graph +
                             "\" -threads 1 -f null -" + kQuiet;
-    int rc = 0;
-    const double ms = time_ms([&] { rc = std::system(cmd.c_str()); });
+    const double t0 = children_ms();
+    const int rc = std::system(cmd.c_str());
+    const double ms = children_ms() - t0;
     return rc == 0 ? ms : -1;
 }
 
@@ -379,8 +407,8 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
     char line[1024];
     std::snprintf(line, sizeof line,
                   "qhost bench: frames as `qhost run` lends them; each call alternated with a memcpy of the same frame\n"
-                  "between the same two buffers, %d rounds; medians. x memcpy: the call's time over the memcpy's,\n"
-                  "round by round (q1-q3: the middle half of those ratios). colour kernels: %s\n\n",
+                  "between the same two buffers, %d rounds, CPU time of the thread; medians. x memcpy: the call's time\n"
+                  "over the memcpy's, round by round (q1-q3: the middle half of those ratios). colour kernels: %s\n\n",
                   opt.rounds, bgr_kernels());
     t += line;
     int pw = 7, cw = 4;  // column widths: "plug-in", "case"
@@ -412,7 +440,8 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
     }
     if (peer_asked && !peer_found) t += "\nffmpeg was not found: no peer column\n";
     if (peer_asked && peer_found)
-        t += "\nffmpeg: 16-bit 4:4:4 planes, one thread, per frame, less the same pipeline with the null filter\n";
+        t += "\nffmpeg: 16-bit 4:4:4 planes, one thread, CPU time per frame less that of the same pipeline with the\n"
+             "null filter, over the memcpy of the row beside it\n";
     for (const std::string &n : notes) t += "note: " + n + "\n";
     return t;
 }

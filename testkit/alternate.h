@@ -8,13 +8,29 @@
 #include <cstddef>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <time.h>
+#endif
+
 namespace testkit {
+
+// Milliseconds on a clock that stands still while the thread waits for a
+// core: the CPU time of this thread where the system keeps it finely, else
+// the wall clock. A shared machine then slows a kernel only through the
+// caches, not through the time slices it gives to others.
+inline double now_ms() {
+#if !defined(_WIN32)
+    timespec t;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#endif
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 template <class F>
 double time_ms(F &&f) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = now_ms();
     f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return now_ms() - t0;
 }
 
 // The value at fraction q of the values, the nearest rank.
