@@ -45,6 +45,12 @@ double now_ms() {
     return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
+#if defined(_WIN32)
+const char kClockName[] = "wall clock";
+#else
+const char kClockName[] = "CPU time of the thread";
+#endif
+
 template <class F>
 double time_ms(F &&f) {
     const double t0 = now_ms();
@@ -407,9 +413,9 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
     char line[1024];
     std::snprintf(line, sizeof line,
                   "qhost bench: frames as `qhost run` lends them; each call alternated with a memcpy of the same frame\n"
-                  "between the same two buffers, %d rounds, CPU time of the thread; medians. x memcpy: the call's time\n"
+                  "between the same two buffers, %d rounds, %s; medians. x memcpy: the call's time\n"
                   "over the memcpy's, round by round (q1-q3: the middle half of those ratios). colour kernels: %s\n\n",
-                  opt.rounds, bgr_kernels());
+                  opt.rounds, kClockName, bgr_kernels());
     t += line;
     int pw = 7, cw = 4;  // column widths: "plug-in", "case"
     for (const Row &r : rows) pw = std::max(pw, int(r.plugin.size())), cw = std::max(cw, int(r.what.size()));
@@ -440,15 +446,17 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
     }
     if (peer_asked && !peer_found) t += "\nffmpeg was not found: no peer column\n";
     if (peer_asked && peer_found)
-        t += "\nffmpeg: 16-bit 4:4:4 planes, one thread, CPU time per frame less that of the same pipeline with the\n"
-             "null filter, over the memcpy of the row beside it\n";
+        t += std::string("\nffmpeg: 16-bit 4:4:4 planes, one thread, ") +
+             (kClockName[0] == 'w' ? "wall clock" : "CPU time") +
+             " per frame less that of the same pipeline with the\nnull filter, over the memcpy of the row beside it\n";
     for (const std::string &n : notes) t += "note: " + n + "\n";
     return t;
 }
 
 std::string json_text(const BenchOptions &opt, const std::vector<Row> &rows, const std::vector<std::string> &notes,
                       bool peer_asked, bool peer_found) {
-    std::string t = "{\n  \"rounds\": " + std::to_string(opt.rounds) + ",\n  \"colour_kernels\": " +
+    std::string t = "{\n  \"rounds\": " + std::to_string(opt.rounds) + ",\n  \"clock\": " + json_string(kClockName) +
+                    ",\n  \"colour_kernels\": " +
                     json_string(bgr_kernels()) + ",\n  \"peer\": " +
                     (peer_asked ? (peer_found ? "\"ffmpeg\"" : "\"not found\"") : "null") + ",\n  \"rows\": [";
     for (size_t i = 0; i < rows.size(); ++i) {
