@@ -1,71 +1,45 @@
-// edge_bench: what one 1920 x 1080 frame costs each kernel and range, as a
-// ratio to a memcpy of the same frame timed in the same run. Rounds are
-// interleaved and the fastest of each is kept, so that other load on the
-// machine weighs on both sides alike.
+// edge_bench: what one frame costs each kernel and range, as a ratio to a
+// memcpy of the same frame between the kernel's own two buffers, the two
+// timed in turn in this run; medians of the rounds.
 //
-//   edge_bench [rounds [w h]]
+//   edge_bench [rounds [w h]]     (default 21 rounds of 1920 x 1080)
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "edge/edge.h"
-
-namespace {
-
-template <class F>
-double seconds(F &&f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-}  // namespace
+#include "testkit/alternate.h"
+#include "testkit/frame.h"
 
 int main(int argc, char **argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     const int w = argc > 3 ? std::max(1, std::atoi(argv[2])) : 1920;
     const int h = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1080;
-    const int pitch = w + 8;
+    const int pitch = testkit::host_pitch(w);
 
-    // Two rows and two pixels of room before each frame, two rows after.
-    const size_t room = size_t(pitch) * (h + 4) + 4;
-    std::vector<PIXEL_YC> a(room), b(room);
-    PIXEL_YC *src = a.data() + 2 * pitch + 2, *dst = b.data() + 2 * pitch + 2;
-    uint32_t s = 1;
-    for (PIXEL_YC &px : a) {
-        s = s * 1664525u + 1013904223u;
-        px = {short((s >> 8) & 4095), short(int((s >> 12) & 4095) - 2048), short(int((s >> 20) & 4095) - 2048)};
-    }
-    const size_t bytes = size_t(pitch) * h * sizeof(PIXEL_YC);
+    testkit::Frame a(pitch, h), b(pitch, h);
+    a.randomize(w, h, 1);
+    b.randomize(w, h, 2);
+    PIXEL_YC *src = a.origin(), *dst = b.origin();
+    const size_t bytes = size_t(pitch) * size_t(h) * sizeof(PIXEL_YC);
+    const auto copy = [&] { std::memcpy(dst, src, bytes); };
 
-    std::vector<const edge_impl *> impls;
-    for (int i = 0; i < edge_impl_count; ++i)
-        if (edge_impls[i].usable()) impls.push_back(&edge_impls[i]);
-
-    double copy = 1e9;
-    std::vector<double> best(impls.size() * 3, 1e9);
-    for (int r = 0; r < rounds; ++r) {
-        copy = std::min(copy, seconds([&] { std::memcpy(dst, src, bytes); }));
-        for (size_t i = 0; i < impls.size(); ++i)
-            for (int range = 0; range < 3; ++range) {
-                const edge_params p = {128, range, 32, 128, false};
-                double &t = best[i * 3 + size_t(range)];
-                t = std::min(t, seconds([&] { impls[i]->kernel(dst, src, pitch, w, h, &p); }));
-            }
-    }
-
-    std::printf("%dx%d, best of %d rounds; memcpy of the frame %.3f ms (%.1f GB/s)\n", w, h, rounds, copy * 1e3,
-                double(bytes) / copy * 1e-9);
-    std::printf("%-8s %10s %10s %10s   (ratio to memcpy; ms)\n", "kernel", "range 0", "range 1", "range 2");
-    for (size_t i = 0; i < impls.size(); ++i) {
-        std::printf("%-8s", impls[i]->name);
-        for (int range = 0; range < 3; ++range) std::printf(" %6.2fx   ", best[i * 3 + size_t(range)] / copy);
-        std::printf("  (");
-        for (int range = 0; range < 3; ++range) std::printf(" %.3f", best[i * 3 + size_t(range)] * 1e3);
-        std::printf(")\n");
+    std::printf("%dx%d, pitch %d, %d rounds, medians; each kernel in turn with a memcpy of the frame (%.1f MB)\n", w,
+                h, pitch, rounds, double(bytes) / 1e6);
+    std::printf("%-8s %-7s %9s %13s %9s %9s\n", "kernel", "range", "x memcpy", "(q1-q3)", "ms", "memcpy");
+    for (int i = 0; i < edge_impl_count; ++i) {
+        const edge_impl &impl = edge_impls[i];
+        if (!impl.usable()) continue;
+        for (int range = 0; range < 3; ++range) {
+            const edge_params p = {128, range, 32, 128, false};
+            const testkit::Timing t = testkit::alternate(rounds, copy, [&] { impl.kernel(dst, src, pitch, w, h, &p); });
+            char spread[48];
+            std::snprintf(spread, sizeof spread, "(%.2f-%.2f)", t.q1, t.q3);
+            std::printf("%-8s %-7d %9.2f %13s %9.3f %9.3f\n", impl.name, range, t.ratio, spread, t.ms, t.copy_ms);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

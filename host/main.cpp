@@ -34,14 +34,16 @@ namespace {
 const char kUsage[] =
     "usage: qhost info PLUGIN...\n"
     "       qhost run [INPUT] [--filter PLUGIN[:SETTING=VALUE,...]]... OUTPUT... [OPTIONS]\n"
-    "       qhost bench [--size WxH] [--runs N]\n"
+    "       qhost bench [PLUGIN[:SETTING=VALUE,...]]... [--size WxH] [--runs N] [--json] [--peer]\n"
 #if defined(QHOST_HAVE_PANEL)
     "       qhost panel ...\n"
 #endif
     "\n"
     "info     prints a plug-in's table: name, tracks, check boxes, flag, information, file filter\n"
     "run      reads frames, passes them through the filters in order, and writes them out\n"
-    "bench    times the host's own per-frame work against a memcpy of the frame\n"
+    "bench    times each filter plug-in (default: those beside qhost) and the host's own\n"
+    "         per-frame work against a memcpy of the same frame, in turn; --peer also times\n"
+    "         ffmpeg's nearest filters, --json prints the results for scripts\n"
     "\n"
     "INPUT     a y4m file, or - for y4m on stdin (8-bit 420/422/444/mono, 16-bit 444p16);\n"
     "          a 24-bit BMP file, or a numbered sequence given as a pattern: clip_%04d.bmp;\n"
@@ -217,18 +219,25 @@ int cmd_run(Args &a) {
 }
 
 int cmd_bench(Args &a) {
-    int w = 1920, h = 1080, runs = 20;
+    BenchOptions opt;
     while (a.more()) {
         const std::string arg = a.next();
         if (arg == "--size") {
-            if (!parse_size(a.value(arg), w, h)) usage_error("--size takes a size like 1920x1080");
+            if (!parse_size(a.value(arg), opt.w, opt.h)) usage_error("--size takes a size like 1920x1080");
         } else if (arg == "--runs") {
-            if (!parse_count(a.value(arg), runs) || runs == 0) usage_error("--runs takes a number");
-        } else {
+            if (!parse_count(a.value(arg), opt.rounds) || opt.rounds == 0 || opt.rounds > 10000)
+                usage_error("--runs takes a number from 1 to 10000");
+        } else if (arg == "--json") {
+            opt.json = true;
+        } else if (arg == "--peer") {
+            opt.peer = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
             usage_error("unknown option " + arg);
+        } else {
+            opt.plugins.push_back(arg);
         }
     }
-    return run_bench(w, h, runs);
+    return run_bench(opt);
 }
 
 int dispatch(int argc, char **argv) {

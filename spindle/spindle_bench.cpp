@@ -1,65 +1,56 @@
-// spindle_bench: the cost of the resampling against a memcpy of the output
-// frame, both timed in this run. For each case it prints the memcpy and, per
-// kernel, the time and its ratio to the memcpy.
+// spindle_bench: the cost of the resampling per variant, as a ratio to a
+// memcpy of the source frame between the kernel's own two buffers, in the
+// host's frame layout; the two are timed in turn in this run, medians of the
+// rounds.
+//
+//   spindle_bench [rounds]     (default 21)
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "spindle/spindle.h"
+#include "testkit/alternate.h"
 #include "testkit/frame.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double ms(F f) {
-    const auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// Each repetition times the memcpy and every kernel once, in turn, so that
-// load from other processes falls on all of them alike; the best time of
-// each is kept.
-void bench(const char *what, int w, int h, std::array<int, 7> track, std::array<int, 7> check, int reps) {
-    testkit::Frame src(w, h), dst(w, h), copy(w, h);
+void bench(const char *what, int w, int h, std::array<int, 7> track, std::array<int, 7> check, int rounds) {
+    const int pitch = testkit::host_pitch(w), max_h = std::max(h, 480);
+    testkit::Frame src(pitch, max_h), dst(pitch, max_h);
     src.randomize(w, h, 1);
-    const spindle_params p = spindle_derive(track.data(), check.data(), w, h, w, h);
-    const size_t bytes = size_t(p.cols) * size_t(p.rows) * sizeof(PIXEL_YC);
+    dst.randomize(w, h, 2);
+    const spindle_params p = spindle_derive(track.data(), check.data(), w, h, pitch, max_h);
+    const size_t bytes = size_t(pitch) * size_t(h) * sizeof(PIXEL_YC);
+    const auto copy = [&] { std::memcpy(dst.origin(), src.origin(), bytes); };
 
     std::vector<spindle_variant> v(8);
     v.resize(size_t(spindle_variants(v.data(), int(v.size()))));
     v.insert(v.begin(), {"reference", spindle_resample_ref});
-    std::vector<double> best(v.size(), 1e30);
-    double copy_ms = 1e30;
-    for (int r = 0; r < reps; ++r) {
-        copy_ms = std::min(copy_ms, ms([&] { std::memcpy(copy.origin(), src.origin(), bytes); }));
-        for (size_t i = 0; i < v.size(); ++i)
-            if (i > 0 || r % 4 == 0)  // the reference is slow and steady
-                best[i] = std::min(best[i], ms([&] { v[i].fn(dst.origin(), src.origin(), w, w, h, &p); }));
+    std::printf("%s %dx%d -> %dx%d, pitch %d; memcpy of the source frame %.1f MB\n", what, w, h, p.cols, p.rows, pitch,
+                double(bytes) / 1e6);
+    for (size_t i = 0; i < v.size(); ++i) {
+        // the reference is slow and steady: a few rounds tell
+        const int n = i == 0 ? std::min(rounds, 5) : rounds;
+        const testkit::Timing t =
+            testkit::alternate(n, copy, [&] { v[i].fn(dst.origin(), src.origin(), pitch, w, h, &p); });
+        char spread[48];
+        std::snprintf(spread, sizeof spread, "(%.2f-%.2f)", t.q1, t.q3);
+        std::printf("  %-10s %8.2fx memcpy %13s %9.3f ms  (memcpy %.3f ms)\n", v[i].name, t.ratio, spread, t.ms,
+                    t.copy_ms);
+        std::fflush(stdout);
     }
-    // The same memcpy back to back, its buffers hot in the cache: the harder measure.
-    double hot_ms = 1e30;
-    for (int r = 0; r < reps; ++r)
-        hot_ms = std::min(hot_ms, ms([&] { std::memcpy(copy.origin(), src.origin(), bytes); }));
-    std::printf("%s %dx%d -> %dx%d: memcpy of the output %.3f ms in turn, %.3f ms back to back\n", what, w, h,
-                p.cols, p.rows, copy_ms, hot_ms);
-    for (size_t i = 0; i < v.size(); ++i)
-        std::printf("  %-10s %8.3f ms  %6.2fx memcpy  (%6.2fx back to back)\n", v[i].name, best[i],
-                    best[i] / copy_ms, best[i] / hot_ms);
-    std::fflush(stdout);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
     // 1920 x 1080, "Fit to frame", 30 degrees, window 640 x 360 around (640, 480)
-    bench("rotated", 1920, 1080, {352, 240, 640, 480, 640, 360, 30}, {0, 0, 1, 0, 1, 0, 1}, 40);
+    bench("rotated", 1920, 1080, {352, 240, 640, 480, 640, 360, 30}, {0, 0, 1, 0, 1, 0, 1}, rounds);
     // 720 x 480 -> 640 x 480; the largest window the tracks allow, 672 x 448 with the frame's aspect
-    bench("straight", 720, 480, {640, 480, 24, 16, 640, 480, 0}, {0, 0, 0, 0, 1, 0, 0}, 200);
+    bench("straight", 720, 480, {640, 480, 24, 16, 640, 480, 0}, {0, 0, 0, 0, 1, 0, 0}, rounds);
     return 0;
 }
