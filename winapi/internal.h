@@ -212,6 +212,11 @@ std::string resource_key(LPCSTR name);
 void register_common_controls();
 void free_image_lists();
 
+// Menus and dialogs
+void free_menus();
+void free_dialog_state();  // the user hooks and the open dialogs' records
+void register_dialog_classes();
+
 }  // namespace winapi
 
 #endif
