@@ -25,8 +25,8 @@ TEST(ScrollSpeed, BandsAroundTheAnchor) {
         {121, 360, 720, -1, 60, true},   {120, 360, 720, -1, 0, true},    {100, 360, 720, -1, 0, true},
         {-5000, 360, 720, -1, 0, true},  {389, 360, 720, 1, 120, false},  {390, 360, 720, 1, 60, false},
         {420, 360, 720, 1, 0, false},    {540, 360, 720, 1, 60, true},    {600, 360, 720, 1, 0, true},
-        // A narrow panel: W/24 = 4 lies inside the dead zone, so steps start at 60 ms.
-        {85, 100, 100, -1, 60, false},   {125, 100, 100, 1, 60, true},  {134, 100, 100, 1, 0, true},
+        // A narrow panel: W/24 and W/12 lie inside the dead zone, so steps start without pause.
+        {85, 100, 100, -1, 0, false},   {125, 100, 100, 1, 60, true},  {134, 100, 100, 1, 0, true},
         // Extremes do not wrap.
         {-32768, 32767, 720, -1, 0, true}, {32767, -32768, 720, 1, 0, true},
     };
