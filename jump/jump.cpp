@@ -387,7 +387,11 @@ void on_paint(HWND hwnd, void *editp, FILTER *fp) {
 // Keys, commands, the scroll bar and the four steps: not handled yet, so none
 // of them moves the view.
 BOOL on_key(HWND, UINT, WPARAM, void *, FILTER *) { return FALSE; }
-BOOL on_command(HWND, WPARAM, void *, FILTER *) { return FALSE; }
+// Until the commands are built, only the four dialogs open.
+BOOL on_command(HWND hwnd, WPARAM wparam, void *, FILTER *fp) {
+    run_dialog(hwnd, fp, LOWORD(wparam));
+    return FALSE;
+}
 BOOL on_hscroll(HWND, WPARAM, void *, FILTER *) { return FALSE; }
 BOOL on_step(HWND, UINT, void *, FILTER *) { return FALSE; }
 

@@ -40,6 +40,7 @@
 #include "host/media.h"
 #include "host/module.h"
 #include "host/panel/png.h"
+#include "host/panel/user.h"
 #include "host/panel/video.h"
 #include "sdk/filter.h"
 #include "sdk/host.h"
@@ -62,8 +63,10 @@ struct PanelHost {
 };
 
 PanelHost *g_host;
+UserActions *g_user;  // the user's gestures: menus, dialogs, the middle button
 
 LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (g_user) g_user->note(msg);
     if (g_host && g_host->filter.func_WndProc &&
         g_host->filter.func_WndProc(hwnd, msg, wparam, lparam, &g_host->video, &g_host->filter))
         ++g_host->redraws;
@@ -238,7 +241,10 @@ long number(const std::string &text) { return std::strtol(text.c_str(), nullptr,
 
 class Session {
   public:
-    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o) {}
+    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o), user_(hwnd, o.out) {
+        g_user = &user_;
+    }
+    ~Session() { g_user = nullptr; }
 
     // Runs one line: its commands, then what they queued. False for a failed
     // check.
@@ -251,6 +257,7 @@ class Session {
         }
         ok = command(line.substr(start)) && ok;
         pump(20);
+        if (user_.late_failure()) ok = false;
         return ok;
     }
 
@@ -330,7 +337,12 @@ class Session {
             GetWindowTextA(hwnd_, got, sizeof got);
             if (want != got) return fail(line, std::string("title is \"") + got + "\"");
         } else {
-            return fail(line, "unknown command");
+            // ---- The user's gestures (user.h): menu, dialog, middle, move ----
+            bool ok = true;
+            std::string why;
+            if (!user_.command(cmd, in, &ok, &why)) return fail(line, "unknown command");
+            if (!ok) return fail(line, why);
+            // ---- end of the user's gestures ----
         }
         return true;
     }
@@ -345,6 +357,7 @@ class Session {
     HWND hwnd_;
     const Options &opt_;
     bool exited_ = false;
+    UserActions user_;
 };
 
 int run_panel(const Options &o) {
