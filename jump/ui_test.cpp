@@ -37,11 +37,15 @@ struct Host {
     std::vector<Step> steps;          // the panel's step messages to itself
     std::vector<int> commands;        // WM_COMMAND ids that reached the panel
     std::function<void()> on_step;    // runs after each recorded step
+    int fetched = 0;                  // pictures asked of the host
     std::vector<unsigned char> pixels = std::vector<unsigned char>(64 * 32 * 3, 90);
 };
 Host *g_host;
 
-void *QP_CDECL get_frame_image(void *, int) { return g_host->pixels.data(); }
+void *QP_CDECL get_frame_image(void *, int) {
+    ++g_host->fetched;
+    return g_host->pixels.data();
+}
 BOOL QP_CDECL is_video_open(void *) { return TRUE; }
 int QP_CDECL get_current_frame(void *) { return g_host->current; }
 int QP_CDECL get_frame_count(void *) { return 1000; }
@@ -666,6 +670,23 @@ TEST_F(ScrollTest, MovingOutwardNestsThePageLoopInTheStepLoop) {
     for (const auto &s : host.steps) msgs.push_back(s.msg);
     EXPECT_EQ(msgs, (std::vector<UINT>{WM_JUMP_STEP_EARLIER, WM_JUMP_STEP_EARLIER, WM_JUMP_STEP_LATER,
                                        WM_JUMP_STEP_LATER}));
+}
+
+TEST_F(ScrollTest, OnlyPageStepsCostARefreshWhenTheModeEnds) {
+    // Single steps leave every cell drawn: ending the mode fetches nothing.
+    host.fetched = 0;
+    scroll_to(200, 3);
+    mouse(WM_MBUTTONDOWN, at(360));
+    EXPECT_EQ(host.fetched, 0);
+    // Page steps leave the middle cells black: one refresh of the row, when
+    // the mode ends while the page loop runs.
+    mouse(WM_MBUTTONDOWN, at(360));
+    host.on_step = [this] {
+        if (host.steps.size() == 6) PostMessageA(hwnd, WM_LBUTTONDOWN, 0, at(360));
+    };
+    mouse(WM_MOUSEMOVE, at(100));
+    EXPECT_EQ(P.mouse_scroll_on, 0);
+    EXPECT_EQ(host.fetched, P.pic_count);
 }
 
 TEST_F(ScrollTest, ClickEndsTheModeAndItsLoops) {
