@@ -17,6 +17,7 @@ namespace qhost {
 
 namespace {
 
+#if !defined(_WIN32)
 // The rest of the line as one argument: "quoted" or up to the next blank,
 // with \t standing for a tab.
 std::string argument(std::istringstream &in) {
@@ -39,6 +40,7 @@ std::string argument(std::istringstream &in) {
     }
     return out;
 }
+#endif
 
 POINT client_point(int x, int y) { return POINT{x, y}; }
 
