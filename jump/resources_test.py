@@ -41,7 +41,8 @@ MENU = [('PopUpMenu', [
 ])]
 
 DIALOG_STYLE = 0x80000000 | 0x00C00000 | 0x00080000 | 0x80 | 0x40  # popup, caption, sysmenu, modal frame, font
-EDIT = ('EDIT', 0x50000000 | 0x00800000 | 0x00010000 | 0x2000 | 0x2)  # child visible, border, tab, number, right
+EDIT = ('EDIT', 0x50000000 | 0x00800000 | 0x00010000 | 0x2000 | 0x80 | 0x2)  # child visible, border, tab,
+# number, scrolling, right
 TEXT = ('STATIC', 0x50020000)  # child visible, group, left
 OK = ('BUTTON', 0x50010001)  # default push button, tab stop
 ABORT = ('BUTTON', 0x50010000)

@@ -353,6 +353,11 @@ LRESULT CALLBACK edit_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (c < 32) return 0;
         if ((w->style & ES_NUMBER) && !std::isdigit(c)) return 0;  // refused, as with a beep
         if ((int)w->text.size() >= st->limit) return 0;
+        if (!(w->style & ES_AUTOHSCROLL)) {
+            RECT r;
+            GetClientRect(h, &r);
+            if ((int)(w->text.size() + 1) * kCell > r.right - 4) return 0;  // would not fit
+        }
         w->text += (char)c;
         changed();
         return 0;

@@ -17,7 +17,6 @@ namespace qhost {
 
 namespace {
 
-#if !defined(_WIN32)
 // The rest of the line as one argument: "quoted" or up to the next blank,
 // with \t standing for a tab.
 std::string argument(std::istringstream &in) {
@@ -40,9 +39,30 @@ std::string argument(std::istringstream &in) {
     }
     return out;
 }
-#endif
 
 POINT client_point(int x, int y) { return POINT{x, y}; }
+
+// The command at the end of a path of item texts joined by '/' (a text may
+// hold '/' itself: the longest text that starts the path wins); 0 for none.
+UINT find_item(HMENU m, std::string rest) {
+    for (int depth = 0; m && depth < 16; ++depth) {
+        int best = -1;
+        size_t best_len = 0;
+        for (int i = 0; i < GetMenuItemCount(m); ++i) {
+            char t[128] = "";
+            GetMenuStringA(m, UINT(i), t, sizeof t, MF_BYPOSITION);
+            const size_t n = std::string(t).size();
+            if (!n || n < best_len || rest.compare(0, n, t) != 0) continue;
+            if (rest.size() != n && (rest[n] != '/' || !GetSubMenu(m, i))) continue;
+            best = i, best_len = n;
+        }
+        if (best < 0) return 0;
+        if (rest.size() == best_len) return GetSubMenu(m, best) ? 0 : GetMenuItemID(m, best);
+        rest = rest.substr(best_len + 1);
+        m = GetSubMenu(m, best);
+    }
+    return 0;
+}
 
 // A move without a step count still ends: a scroll that nobody stops comes
 // back after this many steps.
@@ -262,7 +282,7 @@ UINT answer_menu(void *, HMENU menu, int x, int y, HWND) {
     else if (!p.shot.empty())
         std::printf("panel: %s\n", p.shot.c_str());
     if (p.cancel) return 0;
-    const UINT id = winapi_test_menu_find(menu, p.path.c_str());
+    const UINT id = find_item(menu, p.path);
     if (!id) late("menu: no item \"" + p.path + "\" to choose");
     return id;
 }
@@ -319,6 +339,115 @@ BOOL fill_dialog(void *, HWND d) {
     return TRUE;
 }
 
+#else  // _WIN32: a thread timer acts inside the platform's modal loops
+
+std::string g_late_error;
+void late(const std::string &why) {
+    std::fprintf(stderr, "panel: %s\n", why.c_str());
+    g_late_error += why + "; ";
+}
+
+struct Plan {
+    HWND panel = nullptr;
+    bool menu = false;
+    std::string path;  // menu: the item; "cancel" closes it
+    std::vector<std::pair<int, std::string>> fills;
+    std::vector<std::pair<int, int>> spins;
+    std::string finish;
+    UINT_PTR timer = 0;
+    int ticks = 0;
+};
+Plan g_plans[2];  // the menu's and the dialog's
+Plan g_plan;       // the one acting
+
+struct Search {
+    std::string cls;
+    HWND found;
+};
+
+BOOL CALLBACK visible_of_class(HWND h, LPARAM l) {
+    auto *s = reinterpret_cast<Search *>(l);
+    char c[32] = "";
+    GetClassNameA(h, c, sizeof c);
+    if (IsWindowVisible(h) && s->cls == c) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible window of the class on this thread: the open menu or dialog.
+HWND thread_window(const char *cls) {
+    Search search{cls, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), visible_of_class, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+void act_on_menu(HWND menu_window) {
+    HMENU m = reinterpret_cast<HMENU>(SendMessageA(menu_window, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    const UINT id = g_plan.path == "cancel" ? 0 : find_item(m, g_plan.path);
+    if (g_plan.path != "cancel" && !id) late("menu: no item \"" + g_plan.path + "\" to choose");
+    EndMenu();
+    if (id) PostMessageA(g_plan.panel, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void act_on_dialog(HWND d) {
+    for (const auto &[id, t] : g_plan.fills) {
+        HWND e = GetDlgItem(d, id);
+        if (!e) late("dialog: no control " + std::to_string(id));
+        SetWindowTextA(e, "");
+        for (char c : t) SendMessageA(e, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 0);
+    }
+    for (const auto &[id, n] : g_plan.spins) {
+        HWND u = GetDlgItem(d, id);
+        if (!u) late("dialog: no control " + std::to_string(id));
+        RECT r;
+        GetClientRect(u, &r);
+        const LPARAM at = MAKELPARAM(1, n > 0 ? 1 : r.bottom - 2);
+        for (int k = 0; k < (n < 0 ? -n : n); ++k) {
+            SendMessageA(u, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(u, WM_LBUTTONUP, 0, at);
+        }
+    }
+    const std::string &f = g_plan.finish;
+    if (f == "ok" || f == "abort")
+        SendMessageA(GetDlgItem(d, f == "ok" ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+    else if (f == "close")
+        PostMessageA(d, WM_CLOSE, 0, 0);
+    else if (f == "enter" || f == "esc")
+        PostMessageA(GetFocus() ? GetFocus() : d, WM_KEYDOWN, f == "enter" ? VK_RETURN : VK_ESCAPE, 0);
+}
+
+// Looks for the open menu (kind 0) or dialog (1) and acts on it once.
+void act(int kind) {
+    Plan &p = g_plans[kind];
+    HWND w = thread_window(kind == 0 ? "#32768" : "#32770");
+    if (!w) {
+        if (++p.ticks > 200) {  // 10 s without the menu or dialog
+            KillTimer(nullptr, p.timer);
+            p.timer = 0;
+            late(std::string(kind == 0 ? "menu" : "dialog") + ": none opened");
+        }
+        return;
+    }
+    KillTimer(nullptr, p.timer);
+    p.timer = 0;
+    g_plan = p;
+    if (kind == 0)
+        act_on_menu(w);
+    else
+        act_on_dialog(w);
+}
+
+void CALLBACK act_menu(HWND, UINT, UINT_PTR, DWORD) { act(0); }
+void CALLBACK act_dialog(HWND, UINT, UINT_PTR, DWORD) { act(1); }
+
+void arm(Plan plan) {
+    const int kind = plan.menu ? 0 : 1;
+    if (g_plans[kind].timer) KillTimer(nullptr, g_plans[kind].timer);
+    g_plans[kind] = std::move(plan);
+    g_plans[kind].timer = SetTimer(nullptr, 0, 50, kind == 0 ? act_menu : act_dialog);
+}
+
 #endif  // !_WIN32
 
 }  // namespace
@@ -362,11 +491,43 @@ bool UserActions::command(const std::string &cmd, std::istringstream &in, bool *
         PostMessageA(panel_, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
         return true;
     }
+    if (cmd == "steps") {
+        int n = -1;
+        in >> n;
+        const int seen = steps_seen_;
+        steps_seen_ = 0;
+        if (seen != n) {
+            *ok = false;
+            *why = "the panel made " + std::to_string(seen) + " steps";
+        }
+        return true;
+    }
     if (cmd != "menu" && cmd != "dialog") return false;
 #if defined(_WIN32)
-    *ok = false;
-    *why = "the " + cmd + " command needs the Linux stand-in";
-    (void)in;
+    Plan plan;
+    plan.panel = panel_;
+    plan.menu = cmd == "menu";
+    std::string word;
+    if (plan.menu) {
+        plan.path = argument(in);
+        if (in >> word && word == "shot") argument(in);  // no shots of menus on Windows
+    } else {
+        while (in >> word) {
+            const size_t eq = word.find('=');
+            if (eq != std::string::npos) {
+                plan.fills.push_back({std::atoi(word.c_str()), word.substr(eq + 1)});
+            } else if (word == "spin") {
+                int id = 0, n = 0;
+                in >> id >> n;
+                plan.spins.push_back({id, n});
+            } else if (word == "shot") {
+                argument(in);  // no shots of dialogs on Windows
+            } else {
+                plan.finish = word;
+            }
+        }
+    }
+    arm(std::move(plan));
     return true;
 #else
     if (cmd == "menu") {
@@ -410,18 +571,16 @@ bool UserActions::command(const std::string &cmd, std::istringstream &in, bool *
 }
 
 bool UserActions::late_failure() {
-#if defined(_WIN32)
-    return false;
-#else
     const bool failed = !g_late_error.empty();
     g_late_error.clear();
     return failed;
-#endif
 }
 
 void UserActions::note(UINT msg) {
     // The panel's four step messages, 0x4c9 .. 0x4cc.
-    if (msg < 0x4c9 || msg > 0x4cc || steps_left_ < 0) return;
+    if (msg < 0x4c9 || msg > 0x4cc) return;
+    ++steps_seen_;
+    if (steps_left_ < 0) return;
     if (steps_left_ > 0 && --steps_left_ > 0) return;
     steps_left_ = -1;
     RECT r;

@@ -10,13 +10,17 @@
 //       clicks up-down ID N times up (N > 0) or down, takes the shot, then
 //       presses OK, Abort, the close box, Enter or Esc
 //   middle X           the middle button pressed and let go at client x
+//   steps N            the panel has asked itself for N steps (WM_JUMP_STEP_*,
+//                      WM_JUMP_PAGE_*) since the last such check
 //   move X [steps N]   the pointer moves to client x; with steps, it comes back
 //                      to where the middle button was pressed once the panel
 //                      has made N steps (Mouse-Scroll mode scrolls meanwhile;
 //                      without steps, after 10000)
 //
-// Menus and dialogs are answered through the Linux stand-in; on Windows those
-// two commands report that they cannot run.
+// On Linux menus and dialogs are answered through the stand-in's hooks. On
+// Windows a thread timer acts inside the platform's modal loops: it fills and
+// presses the real dialog's controls, and reads the real open menu, closes it
+// and sends the chosen item's command, as choosing it would (no shots there).
 #pragma once
 
 #include <windows.h>
@@ -47,6 +51,7 @@ class UserActions {
     std::string out_;
     int anchor_x_ = 0;
     int steps_left_ = -1;  // steps until the pointer returns; -1: not counting
+    int steps_seen_ = 0;   // steps since the last `steps` check
 };
 
 }  // namespace qhost

@@ -14,6 +14,9 @@
  *   set, or the user did nothing, the dialog is closed as by its close box.
  * - Dialog units: 6 pixels per 4 horizontal units and 12 pixels per 8
  *   vertical units, whatever the template's font.
+ * - An edit without ES_AUTOHSCROLL refuses a typed character that would not
+ *   fit its width (6 pixels a character, 2 of margin each side); text set
+ *   with SetWindowTextA is taken whole, as on the platform.
  */
 #ifndef QP_WINAPI_DIALOGS_H
 #define QP_WINAPI_DIALOGS_H
@@ -136,6 +139,7 @@ typedef INT_PTR(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 #define ES_LEFT 0x0000L
 #define ES_CENTER 0x0001L
 #define ES_RIGHT 0x0002L
+#define ES_AUTOHSCROLL 0x0080L
 #define ES_NUMBER 0x2000L
 #define SS_LEFT 0x00000000L
 #define SS_NOTIFY 0x00000100L

@@ -254,9 +254,15 @@ TEST_F(Dialogs, ControlsFromTheTemplate) {
                                      0, 0, 0, d, 151, nullptr, e, 9999, 2, 5000);
         GetWindowRect(u, &spin);
         OffsetRect(&spin, -o.x, -o.y);
-        char v[8];
+        char v[16];
         GetDlgItemTextA(d, IDC_WIDTH, v, sizeof v);
         EXPECT_STREQ(v, "5000");
+        // Without ES_AUTOHSCROLL typing stops at the edit's width (now 43
+        // pixels: six characters); set text is taken whole.
+        SetDlgItemTextA(d, IDC_WIDTH, "");
+        winapi_test_type(e, "123456789");
+        GetDlgItemTextA(d, IDC_WIDTH, v, sizeof v);
+        EXPECT_STREQ(v, "123456");
         SetDlgItemTextA(d, IDC_WIDTH, "9998");
         winapi_test_click(u, 1, 1);
         winapi_test_click(u, 1, 1);
