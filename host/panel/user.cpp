@@ -502,6 +502,25 @@ bool UserActions::command(const std::string &cmd, std::istringstream &in, bool *
         }
         return true;
     }
+    if (cmd == "nosettings") {
+        std::remove("quillet.ini");
+        return true;
+    }
+    if (cmd == "setting") {
+        // As the settings file holds it now (the panel writes it at exit).
+        std::string key, want, path;
+        in >> key >> want;
+        char dir[MAX_PATH] = "";
+        GetCurrentDirectoryA(MAX_PATH, dir);
+        path = std::string(dir) + "\\quillet.ini";
+        char got[128] = "";
+        GetPrivateProfileStringA("Skimreel", key.c_str(), "", got, sizeof got, path.c_str());
+        if (want != got) {
+            *ok = false;
+            *why = key + " is \"" + got + "\"";
+        }
+        return true;
+    }
     if (cmd != "menu" && cmd != "dialog") return false;
 #if defined(_WIN32)
     Plan plan;

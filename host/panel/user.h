@@ -12,6 +12,8 @@
 //   middle X           the middle button pressed and let go at client x
 //   steps N            the panel has asked itself for N steps (WM_JUMP_STEP_*,
 //                      WM_JUMP_PAGE_*) since the last such check
+//   nosettings         the settings file in the current folder is removed
+//   setting KEY VALUE  the settings file holds VALUE under KEY (after exit)
 //   move X [steps N]   the pointer moves to client x; with steps, it comes back
 //                      to where the middle button was pressed once the panel
 //                      has made N steps (Mouse-Scroll mode scrolls meanwhile;
