@@ -17,16 +17,17 @@ namespace {
 Panel &P = panel();
 
 constexpr int kFirstEdit = 1015;
+constexpr int kMaxEdits = 10;
 constexpr int kFirstUpDown = 151;
 constexpr DWORD kUpDownStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
-constexpr int kMaxEdits = 10;
 
 // One setting dialog: its edits in id order from 1015, each tied to a field.
 struct EditTable {
     int edits;
     int spin_lo, spin_hi;  // the up-downs' range
     int read_chars;        // characters read on OK
-    int store_lo[2], store_hi;  // stored range; store_lo per edit where they differ
+    int store_lo[kMaxEdits];  // the least value stored, per edit
+    int store_hi;
     short *(*field)(int k);
 };
 
@@ -34,8 +35,9 @@ short *interval_field(int k) { return &P.set.custom_intervals[k]; }
 short *pic_count_field(int k) { return &P.set.pic_presets[k]; }
 short *pic_size_field(int k) { return k == 0 ? &P.set.fixed_pic_w : &P.set.fixed_pic_h; }
 
-constexpr EditTable kIntervals = {8, 2, 9999, 4, {2, 2}, 9999, interval_field};
-constexpr EditTable kPicCounts = {10, 2, 99, 2, {2, 2}, 99, pic_count_field};
+constexpr EditTable kIntervals = {8, 2, 9999, 4, {2, 2, 2, 2, 2, 2, 2, 2}, 9999, interval_field};
+constexpr EditTable kPicCounts = {10, 2, 99, 2, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 99, pic_count_field};
+// The locked size: the spinners go lower than OK stores.
 constexpr EditTable kPicSize = {2, 2, 999, 3, {4, 3}, 999, pic_size_field};
 
 // The controls of the open dialog.
@@ -73,7 +75,7 @@ void store(HWND dialog, const EditTable &t) {
     for (int k = 0; k < t.edits; ++k) {
         GetDlgItemTextA(dialog, kFirstEdit + k, text, t.read_chars + 1);
         int v = short(atoi(text));
-        const int lo = t.store_lo[k < 2 ? k : 1];
+        const int lo = t.store_lo[k];
         if (v < lo) v = lo;
         if (v > t.store_hi) v = t.store_hi;
         *t.field(k) = short(v);
