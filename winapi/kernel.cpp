@@ -415,6 +415,7 @@ void winapi_test_reset(void) {
     free_image_lists();
     free_menus();
     free_dialog_state();
+    forget_clicks();
     s.window_dcs = 0;
     s.critical_sections = 0;
     s.clock = 0;

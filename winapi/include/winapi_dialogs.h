@@ -14,6 +14,11 @@
  *   set, or the user did nothing, the dialog is closed as by its close box.
  * - Dialog units: 6 pixels per 4 horizontal units and 12 pixels per 8
  *   vertical units, whatever the template's font.
+ * - Double-clicks (for the pointer of mouse_event and SetCursorPos): a
+ *   second press of the same button on the same window, within 500 ms of
+ *   the clock and 2 pixels either way of the first, arrives as
+ *   WM_xBUTTONDBLCLK when the window's class has CS_DBLCLKS, else as a plain
+ *   press; a third press starts anew.
  * - An edit without ES_AUTOHSCROLL refuses a typed character that would not
  *   fit its width (6 pixels a character, 2 of margin each side); text set
  *   with SetWindowTextA is taken whole, as on the platform.

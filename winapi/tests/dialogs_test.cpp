@@ -161,6 +161,63 @@ TEST_F(Ui, TrackPopupMenuTakesTheAnswer) {
 }
 
 // ---------------------------------------------------------------------------
+// Double-clicks
+
+std::vector<UINT> g_presses;
+LRESULT CALLBACK clicks_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK && m != WM_LBUTTONUP && m != WM_RBUTTONUP && m != WM_MBUTTONUP)
+        g_presses.push_back(m);
+    return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(Ui, DoubleClicksNeedTheClassStyleTimeAndPlace) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = clicks_proc;
+        wc.style = CS_DBLCLKS;
+        wc.lpszClassName = "Clicks";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        wc.style = 0;
+        wc.lpszClassName = "NoDoubleClicks";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        registered = true;
+    }
+    struct Case {
+        const char *cls;
+        DWORD pause;
+        int dx;
+        DWORD second;  // the second press's button
+        std::vector<UINT> want;
+    };
+    const Case cases[] = {
+        {"Clicks", 100, 0, MOUSEEVENTF_LEFTDOWN, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}},
+        {"Clicks", 500, 2, MOUSEEVENTF_LEFTDOWN, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}},
+        {"Clicks", 501, 0, MOUSEEVENTF_LEFTDOWN, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+        {"Clicks", 100, 3, MOUSEEVENTF_LEFTDOWN, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+        {"Clicks", 100, 0, MOUSEEVENTF_RIGHTDOWN, {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDOWN}},
+        {"NoDoubleClicks", 100, 0, MOUSEEVENTF_LEFTDOWN, {WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.pause) + " " + std::to_string(c.dx));
+        winapi_test_reset();
+        g_presses.clear();
+        HWND h = CreateWindowA(c.cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+        SetCursorPos(50, 50);
+        mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        winapi_test_advance_clock(c.pause);
+        SetCursorPos(50 + c.dx, 50);
+        const DWORD up = c.second == MOUSEEVENTF_LEFTDOWN ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+        mouse_event(c.second | up, 0, 0, 0, 0);
+        winapi_test_advance_clock(10);
+        mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        winapi_test_pump(0);
+        EXPECT_EQ(g_presses, c.want);
+        DestroyWindow(h);
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Dialogs
 
 struct DialogRun {
