@@ -40,8 +40,6 @@ std::string argument(std::istringstream &in) {
     return out;
 }
 
-POINT client_point(int x, int y) { return POINT{x, y}; }
-
 // The command at the end of a path of item texts joined by '/' (a text may
 // hold '/' itself: the longest text that starts the path wins); 0 for none.
 UINT find_item(HMENU m, std::string rest) {
@@ -468,7 +466,7 @@ bool UserActions::command(const std::string &cmd, std::istringstream &in, bool *
         in >> x;
         RECT r;
         GetClientRect(panel_, &r);
-        const POINT p = client_point(x, (29 + r.bottom) / 2);
+        const POINT p = POINT{x, (29 + r.bottom) / 2};
         anchor_x_ = p.x;
         POINT screen = p;
         ClientToScreen(panel_, &screen);
@@ -484,7 +482,7 @@ bool UserActions::command(const std::string &cmd, std::istringstream &in, bool *
         if (in >> word && word == "steps") in >> n;
         RECT r;
         GetClientRect(panel_, &r);
-        POINT p = client_point(x, (29 + r.bottom) / 2), screen = p;
+        POINT p{x, (29 + r.bottom) / 2}, screen = p;
         ClientToScreen(panel_, &screen);
         SetCursorPos(screen.x, screen.y);
         steps_left_ = n;
