@@ -90,6 +90,8 @@ LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         if (g_host->on_step) g_host->on_step();
     }
     if (msg == WM_COMMAND) g_host->commands.push_back(LOWORD(wparam));
+    // Pictures are counted from the last click on: what ending a mode costs.
+    if (msg == WM_LBUTTONDOWN || msg == WM_MBUTTONDOWN) g_host->fetched = 0;
     func_WndProc(hwnd, msg, wparam, lparam, g_host, &g_filter);
     return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
@@ -674,13 +676,13 @@ TEST_F(ScrollTest, MovingOutwardNestsThePageLoopInTheStepLoop) {
 
 TEST_F(ScrollTest, OnlyPageStepsCostARefreshWhenTheModeEnds) {
     // Single steps leave every cell drawn: ending the mode fetches nothing.
-    host.fetched = 0;
     scroll_to(200, 3);
-    mouse(WM_MBUTTONDOWN, at(360));
+    SendMessageA(hwnd, WM_MBUTTONDOWN, 0, at(360));
+    EXPECT_EQ(P.mouse_scroll_on, 0);
     EXPECT_EQ(host.fetched, 0);
     // Page steps leave the middle cells black: one refresh of the row, when
     // the mode ends while the page loop runs.
-    mouse(WM_MBUTTONDOWN, at(360));
+    SendMessageA(hwnd, WM_MBUTTONDOWN, 0, at(360));
     host.on_step = [this] {
         if (host.steps.size() == 6) PostMessageA(hwnd, WM_LBUTTONDOWN, 0, at(360));
     };
