@@ -381,8 +381,10 @@ void on_paint(HWND hwnd, void *editp, FILTER *fp) {
         const int cur = host(fp).get_current_frame(editp);
         if (P.grid_live && P.first_frame <= cur && cur <= P.first_frame + (P.pic_count - 1) * P.pic_interval)
             draw_current_mark(dc, cur);
-        P.mouse_scroll_on = 0;
         EndPaint(hwnd, &ps);
+        // A repaint ends Mouse-Scroll mode in full: capture, loops and marker
+        // go with it, so no loop keeps scrolling with nobody to stop it.
+        if (P.mouse_scroll_on) end_mouse_scroll(fp, editp, hwnd, P.window_dc);
     } else {
         P.pic_interval = 1;
     }

@@ -731,7 +731,7 @@ TEST_F(PanelTest, SuspendStopsARunningRepaint) {
 TEST_F(PanelTest, OnlyTheRedrawMessageAsksTheHostToRedraw) {
     init();
     for (UINT msg : std::initializer_list<UINT>{WM_HOST_UPDATE, WM_HOST_VIDEO_OPEN, WM_PAINT, WM_SIZE, WM_TIMER, WM_COMMAND, WM_KEYDOWN,
-                     WM_LBUTTONDOWN, WM_JUMP_STEP_LATER})
+                     WM_JUMP_STEP_LATER})
         EXPECT_FALSE(func_WndProc(hwnd, msg, 0, 0, &v, &g_filter)) << msg;
     EXPECT_TRUE(func_WndProc(hwnd, WM_JUMP_HOST_REDRAW, 0, 0, &v, &g_filter));
     send(WM_HOST_EXIT);

@@ -332,6 +332,7 @@ LRESULT CALLBACK tooltip_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void register_common_controls() {
+    register_dialog_classes();
     State &s = state();
     if (s.classes.count(lower(TOOLBARCLASSNAMEA))) return;
     register_builtin_class(TOOLBARCLASSNAMEA, toolbar_proc, nullptr);

@@ -212,6 +212,15 @@ std::string resource_key(LPCSTR name);
 void register_common_controls();
 void free_image_lists();
 
+// Menus and dialogs
+void free_menus();
+void free_dialog_state();  // the user hooks and the open dialogs' records
+void register_dialog_classes();
+
+// Double-clicks: the message that a button press on target becomes.
+UINT as_double_click(HWND target, UINT msg, POINT screen);
+void forget_clicks();
+
 }  // namespace winapi
 
 #endif

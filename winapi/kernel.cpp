@@ -424,6 +424,9 @@ void winapi_test_reset(void) {
     s.timers.clear();
     s.objects.clear();
     free_image_lists();
+    free_menus();
+    free_dialog_state();
+    forget_clicks();
     s.window_dcs = 0;
     s.critical_sections = 0;
     s.clock = 0;

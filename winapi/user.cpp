@@ -259,6 +259,7 @@ void post_mouse(UINT msg, WPARAM extra) {
     if (!target) return;
     POINT p = s.cursor_pos;
     if (msg != WM_MOUSEWHEEL) ScreenToClient(target, &p);
+    msg = as_double_click(target, msg, s.cursor_pos);
     WPARAM keys = 0;
     if (s.keys[VK_LBUTTON]) keys |= MK_LBUTTON;
     if (s.keys[VK_RBUTTON]) keys |= MK_RBUTTON;

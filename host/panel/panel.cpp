@@ -69,6 +69,7 @@
 #include "host/module.h"
 #include "host/panel/input.h"
 #include "host/panel/png.h"
+#include "host/panel/user.h"
 #include "host/panel/video.h"
 #include "sdk/filter.h"
 #include "sdk/host.h"
@@ -91,8 +92,10 @@ struct PanelHost {
 };
 
 PanelHost *g_host;
+UserActions *g_user;  // the user's gestures: menus, dialogs, the middle button
 
 LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (g_user) g_user->note(msg);
     if (g_host && g_host->filter.func_WndProc &&
         g_host->filter.func_WndProc(hwnd, msg, wparam, lparam, &g_host->video, &g_host->filter)) {
         // The panel changed the current frame, the selection or a mark: the
@@ -272,10 +275,12 @@ long number(const std::string &text) { return std::strtol(text.c_str(), nullptr,
 
 class Session {
   public:
-    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o) {
+    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o), user_(hwnd, o.out) {
         input_.hwnd = hwnd;
         input_.video = &host.video;
+        g_user = &user_;
     }
+    ~Session() { g_user = nullptr; }
 
     // Runs one line: its commands, then what they queued. False for a failed
     // check.
@@ -288,6 +293,7 @@ class Session {
         }
         ok = command(line.substr(start)) && ok;
         pump(20);
+        if (user_.late_failure()) ok = false;
         return ok;
     }
 
@@ -368,11 +374,18 @@ class Session {
             GetWindowTextA(hwnd_, got, sizeof got);
             if (want != got) return fail(line, std::string("title is \"") + got + "\"");
         } else {
+            // The user's input (input.h: keys, pointer, wheel, scroll bar,
+            // buttons) and gestures (user.h: menu, dialog, middle, move).
             std::string why;
             switch (input_command(input_, cmd, in, &why)) {
             case InputResult::ok: break;
             case InputResult::failed: return fail(line, why);
-            case InputResult::unknown: return fail(line, "unknown command");
+            case InputResult::unknown: {
+                bool ok = true;
+                if (!user_.command(cmd, in, &ok, &why)) return fail(line, "unknown command");
+                if (!ok) return fail(line, why);
+                break;
+            }
             }
         }
         return true;
@@ -389,6 +402,7 @@ class Session {
     const Options &opt_;
     PanelInput input_;  // the user's commands
     bool exited_ = false;
+    UserActions user_;
 };
 
 int run_panel(const Options &o) {

@@ -85,6 +85,32 @@ WINAPI_STANDIN int winapi_test_cursor_id(HCURSOR cursor);
 /* Sets a key's state for GetKeyState/GetAsyncKeyState without a message. */
 WINAPI_STANDIN void winapi_test_set_key_state(int vk, BOOL down);
 
+/* ---- Menus and dialogs ------------------------------------------------------ */
+
+/* Answers TrackPopupMenuEx in the user's place: given the menu, the screen
+ * point and the owner, returns the command chosen, or 0 to cancel. NULL (the
+ * default): every menu is cancelled. */
+typedef UINT (*WINAPI_MENU_ANSWER)(void *context, HMENU menu, int x, int y, HWND owner);
+WINAPI_STANDIN void winapi_test_set_menu_answer(WINAPI_MENU_ANSWER answer, void *context);
+/* Menus alive (every submenu counts). */
+WINAPI_STANDIN int winapi_test_menus(void);
+/* The command of the item at the end of a path of item texts joined by '/'
+ * (a text may itself hold '/'), e.g. ">>/Wth/1/2 S.W.\t(F2)"; 0 when the path
+ * leads nowhere or to a submenu. */
+WINAPI_STANDIN UINT winapi_test_menu_find(HMENU menu, const char *path);
+
+/* Acts on an open modal dialog in the user's place whenever its loop finds
+ * the queue empty. Returns FALSE when it has nothing more to do; the dialog
+ * is then closed as by its close box (WM_CLOSE). NULL (the default): every
+ * dialog is closed so at once. */
+typedef BOOL (*WINAPI_DIALOG_USER)(void *context, HWND dialog);
+WINAPI_STANDIN void winapi_test_set_dialog_user(WINAPI_DIALOG_USER user, void *context);
+/* Clicks a window at a client point: button down and up, at that point, as
+ * the pointer would (the messages are posted; the pointer moves there). */
+WINAPI_STANDIN void winapi_test_click(HWND hwnd, int x, int y);
+/* Types text into a window as WM_CHAR messages, sent one after another. */
+WINAPI_STANDIN void winapi_test_type(HWND hwnd, const char *text);
+
 /* ---- Resources (used by the generated code of qp_add_resources) ---------- */
 
 /* One resource of a module, as the resource compiler emits it. Types and names

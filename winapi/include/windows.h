@@ -996,4 +996,7 @@ WINAPI_STANDIN HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int c
 
 #include <string.h>
 
+/* Menus, dialog boxes and the up-down control. */
+#include "winapi_dialogs.h"
+
 #endif

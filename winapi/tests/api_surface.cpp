@@ -177,6 +177,35 @@ SAME(ImageList_Draw, BOOL(WINAPI *)(HIMAGELIST, int, HDC, int, int, UINT));
 SAME(ImageList_SetBkColor, COLORREF(WINAPI *)(HIMAGELIST, COLORREF));
 SAME(ImageList_GetBkColor, COLORREF(WINAPI *)(HIMAGELIST));
 
+// Menus
+SAME(CreateMenu, HMENU(WINAPI *)(void));
+SAME(CreatePopupMenu, HMENU(WINAPI *)(void));
+SAME(LoadMenuA, HMENU(WINAPI *)(HINSTANCE, LPCSTR));
+SAME(DestroyMenu, BOOL(WINAPI *)(HMENU));
+SAME(IsMenu, BOOL(WINAPI *)(HMENU));
+SAME(GetSubMenu, HMENU(WINAPI *)(HMENU, int));
+SAME(GetMenuItemCount, int(WINAPI *)(HMENU));
+SAME(GetMenuItemID, UINT(WINAPI *)(HMENU, int));
+SAME(InsertMenuItemA, BOOL(WINAPI *)(HMENU, UINT, BOOL, LPCMENUITEMINFOA));
+SAME(AppendMenuA, BOOL(WINAPI *)(HMENU, UINT, UINT_PTR, LPCSTR));
+SAME(GetMenuItemInfoA, BOOL(WINAPI *)(HMENU, UINT, BOOL, LPMENUITEMINFOA));
+SAME(GetMenuState, UINT(WINAPI *)(HMENU, UINT, UINT));
+SAME(GetMenuStringA, int(WINAPI *)(HMENU, UINT, LPSTR, int, UINT));
+SAME(CheckMenuItem, DWORD(WINAPI *)(HMENU, UINT, UINT));
+SAME(EnableMenuItem, BOOL(WINAPI *)(HMENU, UINT, UINT));
+SAME(CheckMenuRadioItem, BOOL(WINAPI *)(HMENU, UINT, UINT, UINT, UINT));
+SAME(TrackPopupMenuEx, BOOL(WINAPI *)(HMENU, UINT, int, int, HWND, LPTPMPARAMS));
+SAME(TrackPopupMenu, BOOL(WINAPI *)(HMENU, UINT, int, int, int, HWND, const RECT *));
+
+// Dialogs and the up-down control
+SAME(DialogBoxParamA, INT_PTR(WINAPI *)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM));
+SAME(EndDialog, BOOL(WINAPI *)(HWND, INT_PTR));
+SAME(GetDlgItemTextA, UINT(WINAPI *)(HWND, int, LPSTR, int));
+SAME(SetDlgItemTextA, BOOL(WINAPI *)(HWND, int, LPCSTR));
+SAME(SendDlgItemMessageA, LRESULT(WINAPI *)(HWND, int, UINT, WPARAM, LPARAM));
+SAME(DefDlgProcA, LRESULT(WINAPI *)(HWND, UINT, WPARAM, LPARAM));
+SAME(CreateUpDownControl, HWND(WINAPI *)(DWORD, int, int, int, int, HWND, int, HINSTANCE, HWND, int, int, int));
+
 // Records the panel fills or reads, laid out as the platform lays them out.
 static_assert(sizeof(RECT) == 16 && sizeof(POINT) == 8);
 static_assert(sizeof(SCROLLINFO) == 28);
@@ -193,3 +222,6 @@ static_assert(TTN_NEEDTEXTA == (UINT)-520);
 static_assert(TTM_GETTEXTA == WM_USER + 11);
 static_assert(sizeof(TTTOOLINFOA) == (sizeof(void *) == 4 ? 48 : 72));
 static_assert(offsetof(TTTOOLINFOA, uId) == 8 + sizeof(void *));
+static_assert(offsetof(MENUITEMINFOA, dwTypeData) == 4 * 5 + 3 * sizeof(void *) + sizeof(ULONG_PTR) +
+                                                     (sizeof(void *) == 8 ? 4 : 0));
+static_assert(sizeof(TPMPARAMS) == 20);
