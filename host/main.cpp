@@ -3,6 +3,7 @@
 //
 // Exit codes: 0 success, 1 a failure while running, 2 a usage or input error.
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,17 +164,13 @@ bool is_other_media_name(const std::string &path) {
     return false;
 }
 
-// True when a settings text holds an integer conversion such as %d.
-bool has_conversion(const std::string &text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') continue;
-        if (i + 1 < text.size() && text[i + 1] == '%') {
+// True when a text holds a % that is not part of %%.
+bool has_lone_percent(const std::string &text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '%') {
+            if (i + 1 == text.size() || text[i + 1] != '%') return true;
             ++i;
-            continue;
         }
-        const size_t end = text.find_first_of("diuxX", i + 1);
-        if (end != std::string::npos && text.find_first_not_of("-+ #0123456789.l", i + 1) == end) return true;
-    }
     return false;
 }
 
@@ -272,7 +269,9 @@ int cmd_run(Args &a) {
     if (!chroma_given) chroma = source->chroma();
 
     Pipeline pipeline(std::move(source), std::move(chain), max_frames);
-    if (export_text_given && pipeline.count() > 1 && !has_conversion(export_text))
+    // A text without any conversion names one file for every frame; one
+    // with a conversion is the plug-in's to judge.
+    if (export_text_given && pipeline.count() > 1 && !has_lone_percent(export_text))
         std::fprintf(stderr,
                      "qhost: warning: --export-config %s has no number conversion such as %%d: an output plug-in "
                      "that names its files with it writes every frame over one file\n",
@@ -356,6 +355,9 @@ int dispatch(int argc, char **argv) {
 }  // namespace qhost
 
 int main(int argc, char **argv) {
+#if defined(SIGPIPE)
+    std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as a failed write instead
+#endif
     try {
         const int code = qhost::dispatch(argc, argv);
         // What is still buffered for stdout must arrive too.

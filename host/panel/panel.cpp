@@ -443,5 +443,9 @@ int panel_main(int argc, char **argv) {
         }
     }
     o.lines.insert(o.lines.end(), extra.begin(), extra.end());
+    if (o.lines.empty()) {
+        std::fprintf(stderr, "panel: nothing to do: give a SCRIPT or -e LINE (see --help)\n");
+        return 2;
+    }
     return qhost::run_panel(o);
 }
