@@ -15,6 +15,11 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
+// after windows.h
+#include <shellapi.h>
+
+#include <cwchar>
 #define isatty _isatty
 #else
 #include <unistd.h>
@@ -354,7 +359,59 @@ int dispatch(int argc, char **argv) {
 }  // namespace
 }  // namespace qhost
 
+#if defined(_WIN32)
+namespace qhost {
+namespace {
+
+std::string from_wide(const wchar_t *w, UINT code_page) {
+    const int n = WideCharToMultiByte(code_page, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return std::string();
+    std::string out(size_t(n), '\0');
+    WideCharToMultiByte(code_page, 0, w, -1, out.data(), n, nullptr, nullptr);
+    out.resize(size_t(n - 1));
+    return out;
+}
+
+// The command line as the user typed it, from its wide characters: the
+// narrow argv of a process holds what its ANSI code page can say, so a
+// Japanese setting name arrives as "??" on any other. File names go to the
+// ANSI code page, which the file functions take; the settings of --filter
+// go to UTF-8, the text in which the host shows and matches the table's
+// Shift-JIS names.
+std::vector<std::string> wide_command_line() {
+    std::vector<std::string> args;
+    int argc = 0;
+    wchar_t **argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return args;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = from_wide(argv[i], CP_ACP);
+        if (i > 1 && std::wcscmp(argv[i - 1], L"--filter") == 0) {
+            std::string path, settings, utf8_path, utf8_settings;
+            split_plugin_arg(arg, path, settings);
+            split_plugin_arg(from_wide(argv[i], CP_UTF8), utf8_path, utf8_settings);
+            if (arg.find(':', path.size()) != std::string::npos) arg = path + ":" + utf8_settings;
+        }
+        args.push_back(arg);
+    }
+    LocalFree(argv);
+    return args;
+}
+
+}  // namespace
+}  // namespace qhost
+#endif
+
 int main(int argc, char **argv) {
+#if defined(_WIN32)
+    const std::vector<std::string> wide_args = qhost::wide_command_line();
+    std::vector<char *> wide_argv;
+    for (const std::string &a : wide_args) wide_argv.push_back(const_cast<char *>(a.c_str()));
+    wide_argv.push_back(nullptr);
+    if (!wide_args.empty()) {
+        argc = int(wide_args.size());
+        argv = wide_argv.data();
+    }
+#endif
 #if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as a failed write instead
 #endif
