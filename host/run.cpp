@@ -114,13 +114,21 @@ int run_to_sinks(Pipeline &p, std::vector<std::unique_ptr<Sink>> &sinks, Progres
     *closed = false;
     for (; !g_stop && p.produce(i); ++i) {
         const Frames &f = p.frames();
+        // Every sink gets the frame, so that a file beside a pipe whose
+        // reader went away ends on a whole frame.
+        bool gone = false;
         for (auto &s : sinks)
-            if (!s->write(i, f.edit(), f.w(), f.h(), f.max_w())) return *closed = true, i;
+            if (!s->write(i, f.edit(), f.w(), f.h(), f.max_w())) gone = true;
+        if (gone) {
+            *closed = true;
+            ++i;
+            break;
+        }
         progress.update(i + 1, p.count());
     }
     // An input without frames is refused, and an interrupted run that wrote
     // none leaves every output as it was.
-    if (i == 0 && !g_stop) fail(kBadInput, p.source().name(), "has no frames");
+    if (i == 0 && !g_stop && !*closed) fail(kBadInput, p.source().name(), "has no frames");
     if (i == 0) return i;
     for (auto &s : sinks)
         if (!s->finish()) *closed = true;
@@ -155,7 +163,7 @@ struct Export {
     int fetched = 0;
     std::vector<uint8_t> dib;
     std::exception_ptr error;
-    bool reader_gone = false;
+    std::vector<bool> reader_gone;  // per sink: its reader went away
 };
 Export *g_export = nullptr;
 
@@ -182,8 +190,9 @@ void *QP_CDECL job_get_frame(int frame) {
     try {
         make_frame(e, frame);
         const Frames &f = e.p->frames();
-        for (auto &s : *e.sinks)
-            if (!e.reader_gone && !s->write(frame, f.edit(), f.w(), f.h(), f.max_w())) e.reader_gone = true;
+        for (size_t k = 0; k < e.sinks->size(); ++k)
+            if (!e.reader_gone[k] && !(*e.sinks)[k]->write(frame, f.edit(), f.w(), f.h(), f.max_w()))
+                e.reader_gone[k] = true;
         ++e.fetched;
     } catch (...) {
         // Nothing may unwind through the plug-in. It gets a black picture,
@@ -225,6 +234,7 @@ ExportResult run_export(Pipeline &p, OutputPlugin &out, const std::string &path,
     e.p = &p;
     e.out = &out;
     e.sinks = &sinks;
+    e.reader_gone.assign(sinks.size(), false);
     e.progress = &progress;
     e.count = p.count();
     // The first frame gives the size of the export.

@@ -206,6 +206,8 @@ row 1 "<stdout>: write failed: No space left on device" "" '$Q run s.y4m -o - >/
 row 1 "<stdout>: write failed: No space left on device" "" '$Q run --frames 2 --crc >/dev/full'
 row 1 "<stdout>: write failed: No space left on device" "" '$Q info $F >/dev/full'
 row 1 "<stdout>: write failed: No space left on device" "" '$Q run --help >/dev/full'
+row 0 "" "new.y4m" '$Q run --frames 5000 --sample-size 16x16 --crc -o new.y4m | head -n1' \
+  '[ $((($(stat -c %s new.y4m) - $(head -n1 new.y4m | wc -c)) % 390)) = 0 ] && [ $(stat -c %s new.y4m) -gt 390 ]'
 row 0 "" "" '$Q info $F $F $F $F $F $F $F $F $F $F $F $F $F $F $F $F $F $F $F $F | head -c 10 >/dev/null'
 # 6. Help for every command, on stdout.
 row 0 "" "" '$Q run --help' 'grep -q "^usage: qhost run" $OUT'
