@@ -415,6 +415,9 @@ int main(int argc, char **argv) {
 #if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as a failed write instead
 #endif
+#if defined(SIGXFSZ)
+    std::signal(SIGXFSZ, SIG_IGN);  // so does a file size limit
+#endif
     try {
         const int code = qhost::dispatch(argc, argv);
         // What is still buffered for stdout must arrive too.

@@ -202,6 +202,8 @@ row 1 "reported a failure (frame 0)" "" '$Q run s.y4m --filter $F:2=3 -o keep.y4
 row 0 "" "keep.y4m" '$Q run s.y4m -q -o keep.y4m' 'cmp -s s.y4m keep.y4m'
 row 0 "" "new.yc" '$Q run s.y4m -q --raw-out -o new.yc' '[ $(stat -c %s new.yc) = $((3 * 32 * 16 * 6)) ]'
 # 3. Write errors are failures; a reader that goes away is not.
+row 1 "keep.y4m: write failed: File too large" "" 'ulimit -f 100; $Q run --frames 50 -o keep.y4m'
+row 1 "<stdout>: write failed: File too large" "" 'ulimit -f 100; $Q run --frames 50 -o - >out.y4m; c=$?; rm out.y4m; exit $c'
 row 1 "<stdout>: write failed: No space left on device" "" '$Q run s.y4m -o - >/dev/full'
 row 1 "<stdout>: write failed: No space left on device" "" '$Q run --frames 2 --crc >/dev/full'
 row 1 "<stdout>: write failed: No space left on device" "" '$Q info $F >/dev/full'
