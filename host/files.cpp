@@ -193,7 +193,10 @@ OutFile::OutFile(const std::string &path) : name_(path == "-" ? "<stdout>" : pat
         f_ = create_new(temp_);
         if (!f_ && errno != EEXIST) break;
     }
-    if (!f_) fail(kBadInput, path, "cannot create: " + (folder_exists(folder) ? os_error() : "folder " + folder + " does not exist"));
+    if (!f_) {
+        const std::string why = os_error();
+        fail(kBadInput, path, "cannot create: " + (folder_exists(folder) ? why : "folder " + folder + " does not exist"));
+    }
 }
 
 OutFile::~OutFile() {
