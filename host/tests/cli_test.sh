@@ -162,7 +162,7 @@ if [ -n "$stillseq" ]; then
   cp "$fixture/one_0.bmp" "$fixture/sub/l_7.bmp"  # another pattern's name
 fi
 export Q=$qhost F=$filter O=$output S=$stillseq J=$jump OUT=$tmp/row.out
-manifest() { (cd "$1" && find . -type f ! -name '*.png' -o -type f -name '*.png' | sort | xargs md5sum); }
+manifest() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 md5sum); }
 manifest "$fixture" >"$tmp/fixture.md5"
 
 row() {
