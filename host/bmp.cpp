@@ -1,8 +1,12 @@
 // 24-bit BMP files and numbered sequences of them.
 #include "host/formats.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "host/color.h"
 #include "host/error.h"
@@ -35,12 +39,17 @@ class BmpSource : public Source {
         name_ = path;
         rate_ = rate;
         if (sequence_) {
-            first_ = -1;
-            for (int i = 0; i <= 4 && first_ < 0; ++i)
-                if (file_exists(file(i))) first_ = i;
-            if (first_ < 0) fail(kBadInput, path, "no file of the sequence exists (looked for numbers 0 to 4)");
-            count_ = 0;
-            while (count_ < INT_MAX - first_ && file_exists(file(first_ + count_))) ++count_;
+            // The numbers that exist, from a listing of the folder: the
+            // sequence starts at the lowest and must have no gap.
+            const std::vector<int> numbers = sequence_numbers();
+            if (numbers.empty()) fail(kBadInput, path, "no file of the numbered sequence exists");
+            first_ = numbers.front();
+            count_ = 1;
+            while (size_t(count_) < numbers.size() && numbers[size_t(count_)] == first_ + count_) ++count_;
+            if (size_t(count_) < numbers.size())
+                fail(kBadInput, file(first_ + count_),
+                     "is missing from the sequence (" + file(first_) + " .. " + file(first_ + count_ - 1) +
+                         " exist, then " + file(numbers[size_t(count_)]) + ")");
         }
         read_file(file(first_), data_);
         const BmpLayout b = parse_bmp(file(first_), data_);
@@ -64,6 +73,54 @@ class BmpSource : public Source {
     }
 
   private:
+    // Every number n for which file(n) is a file in the pattern's folder,
+    // in order.
+    std::vector<int> sequence_numbers() const {
+        const std::string folder = folder_of(pattern_);
+        const size_t slash = pattern_.find_last_of("/\\");
+        const std::string name_pattern = slash == std::string::npos ? pattern_ : pattern_.substr(slash + 1);
+        const size_t conv = name_pattern.find('%') == std::string::npos ? std::string::npos : conversion_at(name_pattern);
+        if (conv == std::string::npos) fail(kBadInput, pattern_, "the number must be in the file name, not in a folder's");
+        // The literal text before the number, for a quick test of each name.
+        std::string prefix;
+        for (size_t i = 0; i < conv; ++i) {
+            prefix += name_pattern[i];
+            if (name_pattern[i] == '%') ++i;  // %% is one %
+        }
+        std::vector<int> numbers;
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
+            const size_t digits = name.find_first_not_of("0123456789", prefix.size());
+            const size_t n = (digits == std::string::npos ? name.size() : digits) - prefix.size();
+            if (n == 0 || n > 9) continue;
+            const int number = std::atoi(name.c_str() + prefix.size());
+            // Only names that the pattern makes: clip_7.bmp is not frame 7 of clip_%04d.bmp.
+            const std::string made = file(number);
+            const size_t made_slash = made.find_last_of("/\\");
+            if ((made_slash == std::string::npos ? made : made.substr(made_slash + 1)) != name) continue;
+            if (file_exists(made)) numbers.push_back(number);
+        }
+        if (ec) fail(kBadInput, pattern_, "cannot list folder " + folder + ": " + ec.message());
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        return numbers;
+    }
+
+    // Where the one conversion of a file-name pattern starts.
+    static size_t conversion_at(const std::string &p) {
+        for (size_t i = 0; i < p.size(); ++i) {
+            if (p[i] != '%') continue;
+            if (i + 1 < p.size() && p[i + 1] == '%') {
+                ++i;
+                continue;
+            }
+            return i;
+        }
+        return std::string::npos;
+    }
+
     std::string file(int i) const {
         if (!sequence_) return pattern_;
         char buf[4096];

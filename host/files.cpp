@@ -7,9 +7,12 @@
 
 #include "host/error.h"
 
-#if defined(_WIN32)
 #include <fcntl.h>
+#if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace qhost {
@@ -104,33 +107,133 @@ bool InFile::line(std::string &out, size_t max, const char *what) {
 
 // ---------------------------------------------------------------------------
 
+bool stdout_write(const void *p, size_t n) {
+    static const bool binary = (binary_mode(stdout), true);
+    (void)binary;
+    if (n == 0 || std::fwrite(p, 1, n, stdout) == n) return true;
+    if (errno == EPIPE) return false;
+    fail(kFailed, "<stdout>", "write failed: " + os_error());
+}
+
+bool stdout_flush() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    if (errno == EPIPE) return false;
+    fail(kFailed, "<stdout>", "write failed: " + os_error());
+}
+
+bool same_file(const std::string &a, const std::string &b) {
+    if (a.empty() || b.empty() || a == "-" || b == "-") return false;
+#if defined(_WIN32)
+    char fa[MAX_PATH], fb[MAX_PATH];
+    if (!file_exists(a) || !file_exists(b) || !_fullpath(fa, a.c_str(), sizeof fa) || !_fullpath(fb, b.c_str(), sizeof fb))
+        return false;
+    return _stricmp(fa, fb) == 0;
+#else
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+}
+
+std::string folder_of(const std::string &path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+bool folder_exists(const std::string &path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFDIR);
+}
+
+namespace {
+
+// A new file that did not exist before, opened for writing.
+FILE *create_new(const std::string &path) {
+#if defined(_WIN32)
+    const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return fd < 0 ? nullptr : _fdopen(fd, "wb");
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? nullptr : fdopen(fd, "wb");
+#endif
+}
+
+bool rename_over(const std::string &from, const std::string &to) {
+#if defined(_WIN32)
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+int process_id() {
+#if defined(_WIN32)
+    return int(GetCurrentProcessId());
+#else
+    return int(getpid());
+#endif
+}
+
+}  // namespace
+
 OutFile::OutFile(const std::string &path) : name_(path == "-" ? "<stdout>" : path) {
     if (path == "-") {
-        f_ = stdout;
-        binary_mode(f_);
-    } else {
-        f_ = std::fopen(path.c_str(), "wb");
-        if (!f_) fail(kBadInput, path, "cannot create: " + os_error());
+        to_stdout_ = true;
+        return;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFDIR)) fail(kBadInput, path, "cannot create: it is a folder");
+    // A hidden name beside the target, so that the rename stays on one file system.
+    const std::string folder = folder_of(path);
+    const size_t slash = path.find_last_of("/\\");
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    for (int attempt = 0; attempt < 100 && !f_; ++attempt) {
+        temp_ = dir + "." + base + "." + std::to_string(process_id()) + "-" + std::to_string(attempt) + ".part";
+        f_ = create_new(temp_);
+        if (!f_ && errno != EEXIST) break;
+    }
+    if (!f_) {
+        const std::string why = os_error();
+        fail(kBadInput, path, "cannot create: " + (folder_exists(folder) ? why : "folder " + folder + " does not exist"));
     }
 }
 
 OutFile::~OutFile() {
-    if (f_ && f_ != stdout) std::fclose(f_);  // after an error elsewhere; that error is the one to report
+    // Only after an error elsewhere: that error is the one to report, and
+    // the file of the target's name is left as it was.
+    if (f_) {
+        std::fclose(f_);
+        std::remove(temp_.c_str());
+    }
 }
 
 bool OutFile::write(const void *p, size_t n) {
+    if (to_stdout_) return stdout_write(p, n);
+    if (!f_) fail(kFailed, name_, "written after it was closed");
     if (std::fwrite(p, 1, n, f_) == n) return true;
-    if (f_ == stdout) return false;
     fail(kFailed, name_, "write failed: " + os_error());
 }
 
 bool OutFile::close() {
+    if (to_stdout_) return stdout_flush();
     if (!f_) return true;
     FILE *f = f_;
     f_ = nullptr;
-    const bool ok = f == stdout ? std::fflush(f) == 0 : std::fclose(f) == 0;
-    if (!ok && f != stdout) fail(kFailed, name_, "write failed: " + os_error());
-    return ok;
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    const int flush_errno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!flushed || !closed) {
+        const std::string why = std::strerror(flushed ? errno : flush_errno);
+        std::remove(temp_.c_str());
+        fail(kFailed, name_, "write failed: " + why);
+    }
+    if (!rename_over(temp_, name_)) {
+        const std::string why = os_error();
+        std::remove(temp_.c_str());
+        fail(kFailed, name_, "cannot replace it: " + why);
+    }
+    return true;
 }
 
 }  // namespace qhost

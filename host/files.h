@@ -43,8 +43,25 @@ class InFile {
     int64_t size_ = -1;
 };
 
-// An output file, stdout for "-". A failed write to stdout is a reader that
-// went away (write returns false); a failed write to a file is an error.
+// Writes to stdout. Returns false when its reader went away (a closed pipe,
+// EPIPE): the run then ends quietly. Any other failure, such as a full disk
+// behind "> file", is an Error(kFailed).
+bool stdout_write(const void *p, size_t n);
+bool stdout_flush();
+
+// True when both paths name one existing file (the same file under two
+// names included).
+bool same_file(const std::string &a, const std::string &b);
+// The folder part of a path: "." for a bare name.
+std::string folder_of(const std::string &path);
+bool folder_exists(const std::string &path);
+
+// An output file, stdout for "-". A file is written under a temporary name
+// beside it and takes its own name at close(), so that a file of that name
+// stays as it was until the run has succeeded; without close() (a failed
+// run) the temporary file is removed. A failed write or close is an
+// Error(kFailed); on stdout a reader that went away is not (write and close
+// return false).
 class OutFile {
   public:
     explicit OutFile(const std::string &path);
@@ -56,8 +73,9 @@ class OutFile {
     bool close();
 
   private:
-    std::string name_;
+    std::string name_, temp_;
     FILE *f_ = nullptr;
+    bool to_stdout_ = false;
 };
 
 }  // namespace qhost

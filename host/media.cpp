@@ -108,9 +108,11 @@ class CrcSink : public Sink {
     bool write(int i, const PIXEL_YC *src, int w, int h, int pitch) override {
         uint32_t crc = 0;
         for (int y = 0; y < h; ++y) crc = crc32(crc, src + ptrdiff_t(y) * pitch, size_t(w) * sizeof(PIXEL_YC));
-        return std::printf("frame %d %dx%d %08x\n", i, w, h, unsigned(crc)) > 0;
+        char line[80];
+        const int n = std::snprintf(line, sizeof line, "frame %d %dx%d %08x\n", i, w, h, unsigned(crc));
+        return stdout_write(line, size_t(n));
     }
-    bool finish() override { return std::fflush(stdout) == 0; }
+    bool finish() override { return stdout_flush(); }
 };
 
 }  // namespace

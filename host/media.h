@@ -42,6 +42,9 @@ class Source {
     Chroma chroma() const { return chroma_; }
     // Full-range YUV (y4m XCOLORRANGE=FULL); y4m output keeps it.
     bool full_range() const { return full_range_; }
+    // The y4m interlacing tag's letter: p (progressive), t, b, m or ?; y4m
+    // output keeps it.
+    char interlace() const { return interlace_; }
     // Number of frames, or -1 when unknown until the end (a pipe).
     virtual int count() const = 0;
     // Frames can be read in any order (else only 0, 1, 2, ...).
@@ -56,6 +59,7 @@ class Source {
     Rate rate_;
     Chroma chroma_ = Chroma::k444;
     bool full_range_ = false;
+    char interlace_ = 'p';
 };
 
 struct SourceOptions {
@@ -76,6 +80,7 @@ struct Y4mHeader {
     Rate rate;
     Chroma chroma = Chroma::k420;
     bool full_range = false;
+    char interlace = 'p';
     size_t frame_bytes() const;
 };
 Y4mHeader parse_y4m_header(const std::string &name, const std::string &line);
@@ -112,6 +117,7 @@ struct SinkOptions {
     Chroma chroma = Chroma::k444;
     Rate rate;
     bool full_range = false;
+    char interlace = 'p';  // y4m I tag
 };
 std::unique_ptr<Sink> open_y4m_sink(const SinkOptions &opt);
 std::unique_ptr<Sink> open_raw_sink(const SinkOptions &opt);

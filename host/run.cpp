@@ -1,12 +1,21 @@
 #include "run.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 #include "host/color.h"
 #include "host/error.h"
+#include "host/files.h"
 
 namespace qhost {
 
@@ -22,7 +31,13 @@ extern "C" void on_interrupt(int sig) {
 }  // namespace
 
 void install_signal_handlers() {
+    // Ctrl-C, kill and a closed terminal all end the run after the current
+    // frame, so that every frame written is whole.
     std::signal(SIGINT, on_interrupt);
+    std::signal(SIGTERM, on_interrupt);
+#if defined(SIGHUP)
+    std::signal(SIGHUP, on_interrupt);
+#endif
 #if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as a failed write instead
 #endif
@@ -30,18 +45,41 @@ void install_signal_handlers() {
 
 // ---------------------------------------------------------------------------
 
+int terminal_columns() {
+#if defined(_WIN32)
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    struct winsize ws;
+    if (ioctl(2, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+#endif
+    const char *env = std::getenv("COLUMNS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 80;
+}
+
+Progress::Progress(bool enabled) : on_(enabled) {
+    if (on_) columns_ = terminal_columns();
+}
+
 void Progress::update(int frame, int total) {
     if (!on_ || frame == last_) return;
     last_ = frame;
-    char bar[41];
-    if (total > 0) {
-        const int filled = int(int64_t(frame) * 40 / total);
-        for (int i = 0; i < 40; ++i) bar[i] = i < filled ? '#' : '.';
-        bar[40] = '\0';
-        std::fprintf(stderr, "\r[%s] %d/%d", bar, frame, total);
-    } else {
-        std::fprintf(stderr, "\rframe %d", frame);
+    // One line that never reaches the last column, so the terminal never
+    // wraps it: the counter, and a bar in what room is left.
+    char counter[32];
+    if (total > 0) std::snprintf(counter, sizeof counter, "%d/%d", frame, total);
+    else std::snprintf(counter, sizeof counter, "frame %d", frame);
+    const int room = columns_ - 1 - int(std::strlen(counter));
+    std::string line = "\r";
+    if (total > 0 && room >= 3 + 10) {
+        const int bar = std::min(room - 3, 60);
+        const int filled = int(int64_t(std::min(frame, total)) * bar / total);
+        line += '[' + std::string(size_t(filled), '#') + std::string(size_t(bar - filled), '.') + "] ";
     }
+    if (int(std::strlen(counter)) < columns_) line += counter;
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     drawn_ = true;
 }
@@ -76,10 +114,22 @@ int run_to_sinks(Pipeline &p, std::vector<std::unique_ptr<Sink>> &sinks, Progres
     *closed = false;
     for (; !g_stop && p.produce(i); ++i) {
         const Frames &f = p.frames();
+        // Every sink gets the frame, so that a file beside a pipe whose
+        // reader went away ends on a whole frame.
+        bool gone = false;
         for (auto &s : sinks)
-            if (!s->write(i, f.edit(), f.w(), f.h(), f.max_w())) return *closed = true, i;
+            if (!s->write(i, f.edit(), f.w(), f.h(), f.max_w())) gone = true;
+        if (gone) {
+            *closed = true;
+            ++i;
+            break;
+        }
         progress.update(i + 1, p.count());
     }
+    // An input without frames is refused, and an interrupted run that wrote
+    // none leaves every output as it was.
+    if (i == 0 && !g_stop && !*closed) fail(kBadInput, p.source().name(), "has no frames");
+    if (i == 0) return i;
     for (auto &s : sinks)
         if (!s->finish()) *closed = true;
     return i;
@@ -113,7 +163,7 @@ struct Export {
     int fetched = 0;
     std::vector<uint8_t> dib;
     std::exception_ptr error;
-    bool reader_gone = false;
+    std::vector<bool> reader_gone;  // per sink: its reader went away
 };
 Export *g_export = nullptr;
 
@@ -140,8 +190,9 @@ void *QP_CDECL job_get_frame(int frame) {
     try {
         make_frame(e, frame);
         const Frames &f = e.p->frames();
-        for (auto &s : *e.sinks)
-            if (!e.reader_gone && !s->write(frame, f.edit(), f.w(), f.h(), f.max_w())) e.reader_gone = true;
+        for (size_t k = 0; k < e.sinks->size(); ++k)
+            if (!e.reader_gone[k] && !(*e.sinks)[k]->write(frame, f.edit(), f.w(), f.h(), f.max_w()))
+                e.reader_gone[k] = true;
         ++e.fetched;
     } catch (...) {
         // Nothing may unwind through the plug-in. It gets a black picture,
@@ -165,41 +216,34 @@ BOOL QP_CDECL job_report_progress(int frame, int total) {
 // Called by the output plug-in once per frame, after fetching it.
 BOOL QP_CDECL job_notify_frame(void) { return TRUE; }
 
-std::string folder_of(const std::string &path) {
-    const size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
 }  // namespace
+
+void check_export_path(const std::string &path) {
+    if (path.size() > 259) fail(kBadInput, path, "is longer than 259 characters");
+    const std::string folder = folder_of(path);
+    if (!folder_exists(folder)) fail(kBadInput, path, "folder " + folder + " does not exist");
+}
 
 ExportResult run_export(Pipeline &p, OutputPlugin &out, const std::string &path,
                         std::vector<std::unique_ptr<Sink>> &sinks, Progress &progress) {
-    if (path.size() > 259) fail(kBadInput, path, "is longer than 259 characters");
-    struct stat st;
-    const std::string folder = folder_of(path);
-    if (::stat(folder.c_str(), &st) != 0 || !(st.st_mode & S_IFDIR))
-        fail(kBadInput, path, "folder " + folder + " does not exist");
+    check_export_path(path);
     if (p.count() < 0) fail(kFailed, p.source().name(), "frame count is unknown");
+    if (p.count() == 0) fail(kBadInput, p.source().name(), "has no frames");
 
     Export e;
     e.p = &p;
     e.out = &out;
     e.sinks = &sinks;
+    e.reader_gone.assign(sinks.size(), false);
     e.progress = &progress;
     e.count = p.count();
-    if (e.count > 0) {
-        // The first frame gives the size of the export.
-        if (!p.produce(0)) fail(kBadInput, p.source().name(), "has no frames");
-        e.w = p.frames().w();
-        e.h = p.frames().h();
-        e.dib.resize(dib_bytes(e.w, e.h));
-        to_dib(e.dib.data(), p.frames().edit(), e.w, e.h, p.frames().max_w());
-        e.current = 0;
-    } else {
-        e.w = p.source().w();
-        e.h = p.source().h();
-    }
+    // The first frame gives the size of the export.
+    if (!p.produce(0)) fail(kBadInput, p.source().name(), "has no frames");
+    e.w = p.frames().w();
+    e.h = p.frames().h();
+    e.dib.resize(dib_bytes(e.w, e.h));
+    to_dib(e.dib.data(), p.frames().edit(), e.w, e.h, p.frames().max_w());
+    e.current = 0;
 
     OUTPUT_JOB job{};
     job.w = e.w;
@@ -215,8 +259,11 @@ ExportResult run_export(Pipeline &p, OutputPlugin &out, const std::string &path,
     g_export = &e;
     const BOOL ok = out.table().func_output(&job);
     g_export = nullptr;
-    for (auto &s : sinks) s->finish();
     if (e.error) std::rethrow_exception(e.error);
+    // The other outputs take their names only when the export went well, or
+    // was interrupted (they then hold the frames done).
+    if ((ok || g_stop) && e.fetched > 0)
+        for (auto &s : sinks) s->finish();
     return {ok != FALSE, e.fetched};
 }
 

@@ -17,10 +17,14 @@ namespace qhost {
 extern volatile std::sig_atomic_t g_stop;
 void install_signal_handlers();
 
-// A line of progress on stderr, redrawn in place; nothing unless enabled.
+// Columns of the terminal on stderr (80 when unknown).
+int terminal_columns();
+
+// A line of progress on stderr, redrawn in place and as wide as the
+// terminal; nothing unless enabled.
 class Progress {
   public:
-    explicit Progress(bool enabled) : on_(enabled) {}
+    explicit Progress(bool enabled);
     ~Progress() { done(); }
     void update(int frame, int total);
     void done();
@@ -29,6 +33,7 @@ class Progress {
     bool on_;
     bool drawn_ = false;
     int last_ = -1;
+    int columns_ = 80;
 };
 
 class Pipeline {
@@ -58,6 +63,9 @@ int run_to_sinks(Pipeline &p, std::vector<std::unique_ptr<Sink>> &sinks, Progres
 
 // Exports through an output plug-in; every frame fetched also goes to the
 // sinks. Throws Error when the plug-in fails or a frame cannot be made.
+// Refuses an export path that is too long or whose folder does not exist.
+void check_export_path(const std::string &path);
+
 struct ExportResult {
     bool ok = false;
     int fetched = 0;

@@ -54,6 +54,7 @@ class Y4mSource : public Source {
         rate_ = hdr_.rate;
         chroma_ = hdr_.chroma;
         full_range_ = hdr_.full_range;
+        interlace_ = hdr_.interlace;
         scale_ = std::make_unique<YuvScale>(chroma_ == Chroma::k444p16 ? 16 : 8, hdr_.full_range);
         buf_.resize(hdr_.frame_bytes());
         if (!in_.seekable() && need_count) {
@@ -143,10 +144,10 @@ class Y4mSink : public Sink {
             started_ = true;
             w_ = w, h_ = h;
             std::string hdr = "YUV4MPEG2 W" + std::to_string(w) + " H" + std::to_string(h) + " F" +
-                              std::to_string(opt_.rate.num) + ":" + std::to_string(opt_.rate.den) + " Ip A1:1 C" +
+                              std::to_string(opt_.rate.num) + ":" + std::to_string(opt_.rate.den) + " I" + opt_.interlace + " A1:1 C" +
                               chroma_tag(opt_.chroma) + (opt_.full_range ? " XCOLORRANGE=FULL" : "") + "\n";
             if (!out_.write(hdr.data(), hdr.size())) return false;
-            buf_.resize(Y4mHeader{w, h, opt_.rate, opt_.chroma, opt_.full_range}.frame_bytes() + 6);
+            buf_.resize(Y4mHeader{w, h, opt_.rate, opt_.chroma, opt_.full_range, opt_.interlace}.frame_bytes() + 6);
         } else if (w != w_ || h != h_) {
             fail(kFailed, "", "frame " + std::to_string(i) + " is " + std::to_string(w) + "x" + std::to_string(h) +
                                   " but a y4m stream keeps the first frame's size, " + std::to_string(w_) + "x" +
@@ -244,8 +245,14 @@ Y4mHeader parse_y4m_header(const std::string &name, const std::string &line) {
             if (val == "COLORRANGE=FULL") h.full_range = true;
             break;
         case 'I':
+            // Frames are filtered as they are; the tag goes on to the output.
+            // Mixed streams tag each frame, which we do not keep: unknown.
+            if (val.size() != 1 || std::strchr("ptbm?", val[0]) == nullptr)
+                fail(kBadInput, name, "bad interlacing tag \"" + tok + "\"");
+            h.interlace = val[0] == 'm' ? '?' : val[0];
+            break;
         case 'A':
-            break;  // progressive or not, frames are frames; pixels are taken square
+            break;  // pixels are taken square
         default:
             fail(kBadInput, name, "unknown header tag \"" + tok + "\"");
         }

@@ -390,6 +390,17 @@ void on_paint(HWND hwnd, void *editp, FILTER *fp) {
     }
 }
 
+// Messages that use what the set-up makes. A host may send them in any
+// order: before WM_HOST_INIT, after WM_HOST_EXIT, or a second WM_HOST_INIT
+// while set up; the panel then ignores them rather than touch (or create
+// twice) its drawing resources and its lock.
+bool out_of_order(UINT message) {
+    if (message == WM_HOST_INIT) return P.initialised != 0;
+    const bool host_message = message >= WM_HOST_UPDATE && message <= WM_HOST_RESUME;
+    const bool view_message = message >= WM_JUMP_STEP_LATER && message <= WM_JUMP_FINISH_SCROLL;
+    return (host_message || view_message) && !P.initialised;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -430,6 +441,7 @@ void centre_on(int frame) { P.first_frame = centred_first(frame, P.pic_count, P.
 bool shows_video() { return P.initialised && !P.no_video; }
 
 BOOL QP_CDECL func_WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp, FILTER *fp) {
+    if (out_of_order(message)) return FALSE;
     switch (message) {
     case WM_HOST_INIT: on_init(hwnd, editp, fp); return FALSE;
     case WM_HOST_EXIT: on_exit(hwnd); return FALSE;

@@ -248,12 +248,11 @@ struct Options {
     std::vector<std::string> lines;
 };
 
+const char kPanelUsage[] =
+    "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]\n";
+
 int usage(const char *why) {
-    std::fprintf(stderr,
-                 "panel: %s\n"
-                 "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... "
-                 "[SCRIPT]\n",
-                 why);
+    std::fprintf(stderr, "panel: %s\n%s", why, kPanelUsage);
     return 2;
 }
 
@@ -297,7 +296,8 @@ class Session {
         return ok;
     }
 
-    bool exited() const { return exited_; }
+    // The panel had WM_HOST_INIT and no WM_HOST_EXIT since: it needs the exit.
+    bool set_up() const { return set_up_; }
 
   private:
     bool command(const std::string &line) {
@@ -307,6 +307,7 @@ class Session {
         PanelVideo &v = host_.video;
         if (cmd == "init") {
             send(WM_HOST_INIT);
+            set_up_ = true;
         } else if (cmd == "open") {
             v.open = 1;
             send(WM_HOST_VIDEO_OPEN);
@@ -321,7 +322,7 @@ class Session {
             send(WM_HOST_RESUME);
         } else if (cmd == "exit") {
             send(WM_HOST_EXIT);
-            exited_ = true;
+            set_up_ = false;
         } else if (cmd == "frame") {
             int f = 0;
             in >> f;
@@ -401,8 +402,8 @@ class Session {
     HWND hwnd_;
     const Options &opt_;
     PanelInput input_;  // the user's commands
-    bool exited_ = false;
     UserActions user_;
+    bool set_up_ = false;
 };
 
 int run_panel(const Options &o) {
@@ -444,7 +445,7 @@ int run_panel(const Options &o) {
     int status = 0;
     for (const std::string &line : o.lines)
         if (!session.run(line)) status = 1;
-    if (!session.exited()) session.run("exit");
+    if (session.set_up()) session.run("exit");
     DestroyWindow(hwnd);
     g_host = nullptr;
     // Said in words too: under an emulator the exit code alone proves little.
@@ -483,7 +484,10 @@ int panel_main(int argc, char **argv) {
         } else if (a == "-e" && has_value) {
             extra.push_back(argv[++i]);
         } else if (a == "-h" || a == "--help") {
-            return qhost::usage("runs a panel plug-in on the sample clip");
+            std::printf("runs a panel plug-in on the sample clip, driven by a script of host events\n%s"
+                        "the script's commands are listed at the top of host/panel/panel.cpp\n",
+                        qhost::kPanelUsage);
+            return std::fflush(stdout) == 0 ? 0 : 1;
         } else if (script.empty() && a[0] != '-') {
             script = a;
         } else {
@@ -499,5 +503,9 @@ int panel_main(int argc, char **argv) {
         }
     }
     o.lines.insert(o.lines.end(), extra.begin(), extra.end());
+    if (o.lines.empty()) {
+        std::fprintf(stderr, "panel: nothing to do: give a SCRIPT or -e LINE (see --help)\n");
+        return 2;
+    }
     return qhost::run_panel(o);
 }

@@ -376,13 +376,21 @@ TEST(BmpFiles, NumberedSequence) {
     Bmp b;
     for (int i = 1; i <= 3; ++i) dir.file("clip_" + std::to_string(i) + ".bmp", b.bytes());
     b.w = 4;
-    dir.file("clip_5.bmp", b.bytes());  // after a gap: not part of the sequence
+    dir.file("clip_5.bmp", b.bytes());  // after a gap: refused, not cut short
     SourceOptions opt;
     opt.path = dir.path("clip_%d.bmp");
-    auto src = open_source(opt);
-    EXPECT_EQ(src->count(), 3);
-    EXPECT_EQ(src->w(), 2);
+    EXPECT_NE(error_of([&] { open_source(opt); }).find("clip_4.bmp: is missing from the sequence"), std::string::npos);
 
+    // A sequence may start at any number; names of another width are not its own.
+    opt.path = dir.path("late_%03d.bmp");
+    dir.file("late_017.bmp", b.bytes());
+    dir.file("late_018.bmp", b.bytes());
+    dir.file("late_19.bmp", b.bytes());
+    auto src = open_source(opt);
+    EXPECT_EQ(src->count(), 2);
+    EXPECT_EQ(src->w(), 4);
+
+    opt.path = dir.path("clip_%d.bmp");
     dir.file("clip_4.bmp", b.bytes());  // now frame 3 has another size
     src = open_source(opt);
     ASSERT_EQ(src->count(), 5);
@@ -391,7 +399,7 @@ TEST(BmpFiles, NumberedSequence) {
     EXPECT_NE(error_of([&] { src->read(3, px, 8); }).find("picture is 4x2, the sequence's first is 2x2"), std::string::npos);
 
     opt.path = dir.path("none_%03d.bmp");
-    EXPECT_NE(error_of([&] { open_source(opt); }).find("no file of the sequence exists"), std::string::npos);
+    EXPECT_NE(error_of([&] { open_source(opt); }).find("no file of the numbered sequence exists"), std::string::npos);
     opt.path = dir.path("clip_%d_%d.bmp");
     EXPECT_NE(error_of([&] { open_source(opt); }).find("exactly one %d"), std::string::npos);
     opt.path = dir.path("clip_%s.bmp");
