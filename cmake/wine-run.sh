@@ -56,5 +56,5 @@ rc=${PIPESTATUS[0]}
 [ "$rc" = 0 ] || exit "$rc"
 expect=${QP_WINE_EXPECT:-.}
 if ! tr -d '\r' <"$out" | grep -Eq -- "$expect"; then
-  fail "$(basename "$1") exited 0 but printed no line matching /$expect/: it did not run (is $([ "$arch" = win32 ] && echo 32-bit Wine || echo wine64) working?)"
+  fail "$(basename "$1") exited 0 but printed no line matching /$expect/, so it did not run to its end (Wine without 32-bit support starts a 32-bit program this way)"
 fi
