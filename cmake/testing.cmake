@@ -31,12 +31,15 @@ endfunction()
 # qp_add_gtest(<name> SOURCES ... [LIBS ...])
 # On Linux every test case is its own CTest test; under wine each program is
 # one test, since every wine start costs a second, and it passes only when
-# GoogleTest printed its summary with nothing failed.
+# GoogleTest printed its summary with nothing failed. With QP_UNIT_TESTS off
+# the program is defined but neither built by default nor run.
 function(qp_add_gtest name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
-  if(CMAKE_CROSSCOMPILING)
+  if(NOT QP_UNIT_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  elseif(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     qp_wine_expects(${name} "^\\[  PASSED  \\] [0-9]+ tests?\\.$")
     set_property(TEST ${name} APPEND PROPERTY FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
