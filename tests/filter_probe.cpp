@@ -8,7 +8,10 @@
 //
 // A golden line is
 //   w h pitch max_h seed : track values : check values => crc w h swapped
-// and lines starting with # are kept as they are.
+// and lines starting with # are kept as they are. The last line printed,
+//   N passed, M failed, results XXXXXXXX
+// ends with the CRC of every case's result text, one digest per run that
+// builds and CPU levels can be compared by.
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -93,6 +96,7 @@ int main(int argc, char **argv) {
 
     std::vector<std::string> lines;
     int failures = 0, cases = 0;
+    uint32_t digest = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') {
             lines.push_back(line);
@@ -106,6 +110,7 @@ int main(int argc, char **argv) {
             return 2;
         }
         const std::string got = run_case(*table, c);
+        digest = testkit::crc32(digest, got.data(), got.size());
         ++cases;
         if (!write && (arrow == std::string::npos || line.substr(arrow + 4) != got)) {
             std::fprintf(stderr, "%s\n  got %s\n", line.c_str(), got.c_str());
@@ -116,7 +121,16 @@ int main(int argc, char **argv) {
     if (write) {
         std::ofstream out(golden, std::ios::trunc);
         for (const auto &l : lines) out << l << '\n';
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot write\n", golden);
+            return 2;
+        }
     }
-    std::printf("%d passed, %d failed\n", cases - failures, failures);
+    if (std::printf("%d passed, %d failed, results %08" PRIx32 "\n", cases - failures, failures, digest) < 0 ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "filter_probe: cannot write the result\n");
+        return 2;
+    }
     return failures ? 1 : 0;
 }
