@@ -60,6 +60,7 @@ class Frame {
 // The w x h picture of a frame, rows pitch apart, packed.
 inline std::vector<PIXEL_YC> picture(const PIXEL_YC *f, int pitch, int w, int h) {
     std::vector<PIXEL_YC> out;
+    if (w <= 0 || h <= 0) return out;
     for (int y = 0; y < h; ++y) out.insert(out.end(), f + ptrdiff_t(y) * pitch, f + ptrdiff_t(y) * pitch + w);
     return out;
 }
