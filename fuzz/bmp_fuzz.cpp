@@ -35,8 +35,11 @@ bool same(const PIXEL_YC *a, const PIXEL_YC *b, size_t n) { return std::memcmp(a
 void check_conversions(const std::vector<uint8_t> &bytes) {
     const int w = int(bytes.size() / 6);
     if (w == 0) return;
-    std::vector<PIXEL_YC> want(size_t(w) + 1), got(size_t(w) + 1);
-    std::vector<uint8_t> bgr_want(size_t(w) * 3 + 1), bgr_got(size_t(w) * 3 + 1);
+    // One element more than the row on each side of the comparison: a
+    // conversion that writes past the row changes it.
+    const PIXEL_YC mark = {0x1234, 0x1234, 0x1234};
+    std::vector<PIXEL_YC> want(size_t(w) + 1, mark), got(size_t(w) + 1);
+    std::vector<uint8_t> bgr_want(size_t(w) * 3 + 1, 0xA5), bgr_got(size_t(w) * 3 + 1);
     PIXEL_YC yc[1024];
     std::memcpy(yc, bytes.data(), size_t(w) * sizeof(PIXEL_YC));
     qhost::bgr_to_yc_ref(want.data(), bytes.data(), w);
@@ -53,11 +56,10 @@ void check_conversions(const std::vector<uint8_t> &bytes) {
     if (__builtin_cpu_supports("avx2")) fast.push_back({"avx2", qhost::bgr_to_yc_avx2, qhost::yc_to_bgr_avx2});
 #endif
     for (const Fast &f : fast) {
-        got.assign(got.size(), PIXEL_YC{0x1234, 0x1234, 0x1234});
+        got.assign(got.size(), mark);
         f.in(got.data(), bytes.data(), w);
         if (!same(want.data(), got.data(), size_t(w) + 1)) fuzz::broken(f.name);
         bgr_got.assign(bgr_got.size(), 0xA5);
-        bgr_want[size_t(w) * 3] = 0xA5;
         f.out(bgr_got.data(), yc, w);
         if (bgr_got != bgr_want) fuzz::broken(f.name);
     }
