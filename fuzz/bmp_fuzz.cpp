@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/input.h"
+#include "fuzz/scratch.h"
 #include "host/color.h"
 #include "host/color_x86.h"
 #include "host/error.h"
@@ -19,13 +20,7 @@
 namespace {
 
 std::string scratch(const std::string &name) {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/qp_bmp_fuzz_XXXXXX";
-        const char *d = mkdtemp(tmpl);
-        if (!d) fuzz::broken("cannot make a scratch directory");
-        return std::string(d);
-    }();
-    return dir + "/" + name;
+    return fuzz::scratch_dir() + "/" + name;
 }
 
 bool same(const PIXEL_YC *a, const PIXEL_YC *b, size_t n) { return std::memcmp(a, b, n * sizeof(PIXEL_YC)) == 0; }

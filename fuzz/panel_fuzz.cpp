@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fuzz/input.h"
+#include "fuzz/scratch.h"
 #include "jump/panel.h"
 #include "winapi/include/winapi_testing.h"
 
@@ -220,9 +221,9 @@ void set_up_once() {
     static bool done = false;
     if (done) return;
     done = true;
-    char tmpl[] = "/tmp/qp_panel_fuzz_XXXXXX";  // the settings file lands here
-    const char *dir = mkdtemp(tmpl);
-    if (!dir || chdir(dir) != 0) fuzz::broken("cannot make a scratch directory");
+    // The settings file lands in the current directory: a scratch one. (Give
+    // the fuzzer absolute paths.)
+    if (chdir(fuzz::scratch_dir().c_str()) != 0) fuzz::broken("cannot enter the scratch directory");
     WNDCLASSA wc = {};
     wc.lpfnWndProc = host_proc;
     wc.lpszClassName = "PanelFuzz";

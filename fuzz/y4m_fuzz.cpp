@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/input.h"
+#include "fuzz/scratch.h"
 #include "host/error.h"
 #include "host/formats.h"
 #include "host/media.h"
@@ -21,13 +22,7 @@ using qhost::Source;
 
 // A file of this process's scratch directory.
 std::string scratch(const char *name) {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/qp_y4m_fuzz_XXXXXX";
-        const char *d = mkdtemp(tmpl);
-        if (!d) fuzz::broken("cannot make a scratch directory");
-        return std::string(d);
-    }();
-    return dir + "/" + name;
+    return fuzz::scratch_dir() + "/" + name;
 }
 
 void put(const std::string &path, const uint8_t *data, size_t size) {
