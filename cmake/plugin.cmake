@@ -17,7 +17,7 @@ function(qp_add_plugin name ext)
     target_link_options(${name} PRIVATE -s)
   else()
     add_library(${name} MODULE $<TARGET_OBJECTS:${name}_obj>)
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE ${QP_NO_UNDEFINED})
   endif()
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
   set_target_properties(${name} PROPERTIES

@@ -118,11 +118,9 @@ int16_t set_sum(const int16_t *s, ptrdiff_t ps, const neighbour *set, int n) {
     return sum;
 }
 
-// The output sample for the sample at s, in a frame whose rows are ps samples apart.
-int16_t edge_sample(const int16_t *s, ptrdiff_t ps, const edge_consts &c) {
-    const int n = set_size[c.kind];
-    int16_t p = set_sum(s, ps, set_p[c.kind], n);
-    int16_t q = set_sum(s, ps, set_q[c.kind], n);
+// The output sample for a sample of value centre from the sums P and Q of
+// its two neighbour sets.
+int16_t edge_finish(int16_t centre, int16_t p, int16_t q, const edge_consts &c) {
     if (c.kind == 0) {
         p = shl(p, 1);
         q = shl(q, 1);
@@ -134,7 +132,31 @@ int16_t edge_sample(const int16_t *s, ptrdiff_t ps, const edge_consts &c) {
     a = usat(a - c.lo);
     const int16_t e = int16_t(a ^ m);
     const int16_t f = mulhi(shl(e, 2), c.s);
-    return sat(s[0] - f);
+    return sat(centre - f);
+}
+
+// The output sample for the sample at s, in a frame whose rows are ps samples apart.
+int16_t edge_sample(const int16_t *s, ptrdiff_t ps, const edge_consts &c) {
+    const int n = set_size[c.kind];
+    return edge_finish(s[0], set_sum(s, ps, set_p[c.kind], n), set_sum(s, ps, set_q[c.kind], n), c);
+}
+
+// The same for component k of pixel (x, y) of a w x h picture, each neighbour
+// read at the nearest pixel of the picture: what the border copies give,
+// without them.
+int16_t edge_sample_clamped(const int16_t *f, ptrdiff_t ps, int w, int h, int x, int y, int k,
+                            const edge_consts &c) {
+    const auto at = [&](const neighbour &o) {
+        const int nx = x + o.dx < 0 ? 0 : x + o.dx >= w ? w - 1 : x + o.dx;
+        const int ny = y + o.dy < 0 ? 0 : y + o.dy >= h ? h - 1 : y + o.dy;
+        return f[ny * ps + 3 * nx + k];
+    };
+    const auto sum = [&](const neighbour *set) {
+        int16_t total = at(set[0]);
+        for (int i = 1; i < set_size[c.kind]; ++i) total = sat(total + at(set[i]));
+        return total;
+    };
+    return edge_finish(f[y * ps + 3 * x + k], sum(set_p[c.kind]), sum(set_q[c.kind]), c);
 }
 
 }  // namespace
@@ -150,6 +172,20 @@ void edge_kernel_c(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const 
         const int16_t *s = edge_samples(src) + r * ps;
         for (int g = 0; g < groups; ++g)
             for (int k = 4 * g; k < 4 * g + 4; ++k) d[k] = edge_sample(s + k, ps, c);
+    }
+}
+
+int edge_room_pitch(int w, int range) { return w + (range == 0 || range == 1 ? 3 : 5); }
+
+void edge_kernel_checked(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const edge_params *p) {
+    if (w <= 0 || h <= 0) return;
+    const edge_consts c = edge_setup(p);
+    const ptrdiff_t ps = ptrdiff_t(pitch) * 3;
+    const int16_t *s = reinterpret_cast<const int16_t *>(src);
+    for (int y = 0; y < h; ++y) {
+        int16_t *d = edge_samples(dst) + y * ps;
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) d[3 * x + k] = edge_sample_clamped(s, ps, w, h, x, y, k, c);
     }
 }
 
@@ -189,6 +225,9 @@ static BOOL QP_CDECL func_proc(FILTER *fp, FILTER_PROC_INFO *fpip) {
     PIXEL_YC *const dst = fpip->ycp_temp;
     fpip->ycp_edit = dst;
     fpip->ycp_temp = src;
-    edge_kernel(dst, src, fpip->max_w, fpip->w, fpip->h, &p);
+    if (fpip->max_w < edge_room_pitch(fpip->w, p.range))
+        edge_kernel_checked(dst, src, fpip->max_w, fpip->w, fpip->h, &p);  // no room for the border copies
+    else
+        edge_kernel(dst, src, fpip->max_w, fpip->w, fpip->h, &p);
     return TRUE;
 }

@@ -36,6 +36,16 @@ struct edge_impl {
 extern const edge_impl edge_impls[];
 extern const int edge_impl_count;
 
+// The pitch below which a w-pixel-wide picture leaves no room for the border
+// copies of the range's neighbourhood: w + 5, or w + 3 for ranges 0 and 1.
+int edge_room_pitch(int w, int range);
+
+// For frames with less room: the same samples as every other kernel, each
+// neighbour read at the nearest pixel of the picture. It writes the w x h
+// picture of dst and nothing else (src stays as it is), so it needs no room
+// at all; it is several times slower.
+void edge_kernel_checked(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const edge_params *p);
+
 // The fastest usable kernel, chosen once when the library loads.
 extern const edge_kernel_fn edge_kernel;
 

@@ -373,6 +373,39 @@ TEST(EdgeProc, UniformFrameIsUnchanged) {
             }
 }
 
+// A host whose pitch leaves no room for the border copies (frames just wider
+// than the picture, or a picture that fills its rows): the filter keeps to
+// the picture of both frames, and the picture comes out as it would with the
+// room.
+TEST(EdgeProc, NarrowPitchKeepsToThePicture) {
+    const int widths[] = {1, 2, 7, 10, 33};
+    for (int range = 0; range < 3; ++range)
+        for (int w : widths)
+            for (int pitch = w; pitch < min_pitch(w, range); ++pitch)
+                for (int h : {1, 6}) {
+                    Tracks t;
+                    t.range = range;
+                    t.strength = 200;
+                    t.lower = 4;
+                    Frame roomy(min_pitch(w, range), h), want(min_pitch(w, range), h);
+                    roomy.randomize(w, h, 9);
+                    ASSERT_EQ(run(roomy, want, w, h, t), TRUE);
+
+                    Frame edit(pitch, h, 0, 0), temp(pitch, h, 0, 0);
+                    edit.randomize(w, h, 9);
+                    const Frame source = edit;
+                    FILTER_PROC_INFO out;
+                    ASSERT_EQ(run(edit, temp, w, h, t, &out), TRUE);
+                    EXPECT_EQ(out.ycp_edit, temp.origin());
+                    EXPECT_TRUE(edit.data() == source.data()) << "range " << range << " w " << w << " pitch " << pitch;
+                    EXPECT_EQ(temp.changed_outside(0, 0, w, h), 0) << "range " << range << " w " << w << " pitch " << pitch;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_TRUE(testkit::same(temp.at(x, y), want.at(x, y)))
+                                << "range " << range << " w " << w << " pitch " << pitch << " at " << x << "," << y;
+                }
+}
+
 // Every SIMD kernel against the plain one on random frames: every sample of
 // both frames, guard memory included, must come out the same.
 TEST(EdgeSimd, MatchesThePlainKernel) {

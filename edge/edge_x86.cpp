@@ -150,12 +150,23 @@ EDGE_SSE2 void shared_step_sse2(int16_t *d, int16_t *q, const int16_t *p, const 
     if (Out) store_sse2<Half>(d, finish_sse2(load_sse2<Half>(p), qv, at(0, 0), c));
 }
 
+// Sample j of an output row or of its P' row. The rows above the picture
+// have neither (null), and arithmetic on a null pointer is undefined.
+template <bool Out, class T>
+EDGE_SSE2 T *at_out(T *row, int j) {
+    if constexpr (Out)
+        return row + j;
+    else
+        return row;
+}
+
 // The samples [j, n) of a row that are left for 8 and 4 lanes.
 template <int Kind, bool Out>
 EDGE_SSE2 void shared_tail_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
                                 int n, const sse2_consts &c) {
-    for (; j + 8 <= n; j += 8) shared_step_sse2<Kind, Out, false>(d + j, q + j, p + j, s + j, ps, c);
-    if (j < n) shared_step_sse2<Kind, Out, true>(d + j, q + j, p + j, s + j, ps, c);
+    for (; j + 8 <= n; j += 8)
+        shared_step_sse2<Kind, Out, false>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
+    if (j < n) shared_step_sse2<Kind, Out, true>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
 }
 
 // Q' of the 8 samples before a row, which the row b further down takes for
@@ -291,7 +302,7 @@ EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, const 
                                 int n, const avx2_consts &c, const sse2_consts &c4) {
     for (; j + 16 <= n; j += 16) {
         prefetch(s + (Kind == 0 ? 1 : 2) * ps + j);
-        shared_step_avx2<Kind, Out>(d + j, q + j, p + j, s + j, ps, c);
+        shared_step_avx2<Kind, Out>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
     }
     shared_tail_sse2<Kind, Out>(d, q, p, s, ps, j, n, c4);
 }
@@ -318,7 +329,7 @@ struct isa_sse2 {
         int j = 0;
         for (; j + 8 <= n; j += 8) {
             prefetch(s + (Kind == 0 ? 1 : 2) * ps + j);
-            shared_step_sse2<Kind, Out, false>(d + j, q + j, p + j, s + j, ps, c);
+            shared_step_sse2<Kind, Out, false>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
         }
         shared_tail_sse2<Kind, Out>(d, q, p, s, ps, j, n, c);
     }

@@ -122,13 +122,14 @@ void fill_kernel(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const fi
 
 static BOOL QP_CDECL func_proc(FILTER *fp, FILTER_PROC_INFO *fpip) {
     const fill_params p = {fp->track[0], fp->track[1], fp->track[2], fp->track[3], fp->check[0] != 0};
+    const bool empty = fpip->w <= 0 || fpip->h <= 0;  // no picture: no band lies inside it
     PIXEL_YC *const ycp_s = fpip->ycp_edit;
     PIXEL_YC *const ycp_d = fpip->ycp_temp;
     if (p.center) {
-        fill_kernel(ycp_d, ycp_s, fpip->max_w, fpip->w, fpip->h, &p);
+        if (!empty) fill_kernel(ycp_d, ycp_s, fpip->max_w, fpip->w, fpip->h, &p);
         fpip->ycp_edit = ycp_d;
         fpip->ycp_temp = ycp_s;
-    } else {
+    } else if (!empty) {
         fill_kernel(ycp_s, ycp_s, fpip->max_w, fpip->w, fpip->h, &p);
     }
     fpip->flag |= 1;

@@ -207,6 +207,7 @@ void spindle_resample_ref(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, 
 static BOOL QP_CDECL func_proc(FILTER *fp, FILTER_PROC_INFO *fpip) {
     const int max_w = std::max(fpip->max_w, 0), max_h = std::max(fpip->max_h, 0);
     const int w = std::clamp(fpip->w, 0, max_w), h = std::clamp(fpip->h, 0, max_h);
+    if (w <= 0 || h <= 0) return 1;  // no picture: nothing to cut a window from
     if (w > kSpindleMaxSide || h > kSpindleMaxSide) return 1;
     const spindle_params p = spindle_derive(fp->track, fp->check, w, h, max_w, max_h);
 

@@ -390,18 +390,21 @@ TEST(SpindleFrames, LargestOutputsAreClippedToTheAllocation) {
 }
 
 TEST(SpindleFrames, EmptyAndOversizedFrames) {
-    {
-        const Call k = run(0, 0, 8, 8, kDefTracks, kDefChecks);
-        EXPECT_EQ(k.fpip.w, 8);
-        EXPECT_EQ(k.fpip.h, 8);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) EXPECT_EQ(k.out().at(x, y), kBlack);
-    }
-    {
-        const Call k = run(0, 0, 8, 8, kDefTracks, {1, 1, 1, 1, 1, 0, 1});
-        EXPECT_EQ(k.fpip.w, 0);
-        EXPECT_EQ(k.fpip.h, 0);
-        EXPECT_EQ(k.out().changed_outside(0, 0, 0, 0), 0);
+    // No picture (a width or height of 0 or below): handed back untouched,
+    // also where Rotate and Fit would divide by the empty size.
+    struct Empty {
+        int w, h;
+        Checks checks;
+    };
+    const Empty empties[] = {{0, 0, kDefChecks}, {0, 0, {1, 1, 1, 1, 1, 0, 1}}, {8, 0, {0, 0, 1, 0, 0, 0, 1}},
+                             {-3, 8, {0, 0, 1, 0, 1, 0, 0}}, {8, -1, {1, 0, 0, 1, 0, 0, 1}}};
+    for (const Empty &e : empties) {
+        const Call k = run(e.w, e.h, 8, 8, kDefTracks, e.checks);
+        EXPECT_FALSE(k.swapped());
+        EXPECT_EQ(k.fpip.w, e.w);
+        EXPECT_EQ(k.fpip.h, e.h);
+        EXPECT_TRUE(k.edit.data() == k.source.data());
+        EXPECT_TRUE(k.temp.data() == Frame(8, 8).data());
     }
     {
         // wider than the frames can be worked on: handed back untouched
