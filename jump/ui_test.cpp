@@ -10,10 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "jump/panel.h"
+#include "jump/runaway_guard.h"
 #include "winapi/include/winapi_testing.h"
 
 namespace {
@@ -102,6 +104,7 @@ class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         winapi_test_reset();
+        guard.emplace();
         P = Panel{};
         host = Host{};
         g_host = &host;
@@ -126,6 +129,7 @@ class UiTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        guard.reset();
         winapi_test_set_menu_answer(nullptr, nullptr);
         winapi_test_set_dialog_user(nullptr, nullptr);
         if (hwnd) DestroyWindow(hwnd);
@@ -154,6 +158,7 @@ class UiTest : public ::testing::Test {
 
     Host host;
     std::string dir;
+    std::optional<RunawayGuard> guard;
     HWND hwnd = nullptr;
     int objects = 0;
 };
@@ -567,9 +572,12 @@ TEST_F(UiTest, WheelStepsOneInterval) {
     P.set.interval_index = 15;
     mouse(WM_MOUSEWHEEL, at(10), MAKEWPARAM(0, 120));
     P.set.interval_index = 0;
-    P.mouse_scroll_on = 1;
+    mouse(WM_MBUTTONDOWN, at(360));
+    ASSERT_EQ(P.mouse_scroll_on, 1);
     mouse(WM_MOUSEWHEEL, at(10), MAKEWPARAM(0, 120));
     EXPECT_EQ(host.steps.size(), 2u);
+    mouse(WM_MBUTTONDOWN, at(360));
+    EXPECT_EQ(P.mouse_scroll_on, 0);
 }
 
 // ---------------------------------------------------------------------------
