@@ -75,6 +75,7 @@ void scroll_side(HWND hwnd, const ScrollSpeed &s, int &near_on, int &far_on, UIN
     if (!far_on && s.pages) {
         near_on = 0;
         far_on = 1;
+        P.scroll_paged = 1;
         scroll_loop(hwnd, far_on, page);
     }
 }
@@ -187,6 +188,7 @@ void start_mouse_scroll(HWND hwnd, int x, int y) {
     P.wheel_y = short(y);
     ImageList_Draw(P.wheel_images, 0, P.window_dc, P.wheel_x - kDeadZone, 0, ILD_NORMAL);
     P.mouse_scroll_on = 1;
+    P.scroll_paged = 0;
     show_cursor(kScrollHubCursor);
     SetCapture(hwnd);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "jump/moves.h"
 #include "jump/panel.h"
 #include "jump/runaway_guard.h"
 #include "winapi/include/winapi_testing.h"
@@ -697,6 +698,36 @@ TEST_F(ScrollTest, OnlyPageStepsCostARefreshWhenTheModeEnds) {
     mouse(WM_MOUSEMOVE, at(100));
     EXPECT_EQ(P.mouse_scroll_on, 0);
     EXPECT_EQ(host.fetched, P.pic_count);
+}
+
+TEST_F(ScrollTest, EachStepFetchesOnePictureAndPagesRefreshOnceAtTheEnd) {
+    // Away from either end of the video, so that every step moves the row.
+    mouse(WM_MBUTTONDOWN, at(360));
+    host.current = 500;
+    send(WM_COMMAND, 40043);
+    mouse(WM_MBUTTONDOWN, at(360));
+    ASSERT_EQ(P.mouse_scroll_on, 1);
+    const int f0 = P.first_frame;
+    host.fetched = 0;
+    scroll_to(500, 3);  // near band: three single steps
+    EXPECT_EQ(P.first_frame, f0 + 3);
+    EXPECT_EQ(host.fetched, 3);
+    host.steps.clear();
+    scroll_to(600, 2);  // far band: two page steps
+    const Move page1 = page_later(f0 + 3, P.pic_count, P.pic_interval, 1000);
+    EXPECT_EQ(P.first_frame, page_later(page1.first_frame, P.pic_count, P.pic_interval, 1000).first_frame);
+    EXPECT_EQ(host.fetched, 5);
+    // The pointer is back in the dead zone; ending the mode still repaints
+    // the middle cells that the pages left black, once.
+    mouse(WM_MBUTTONDOWN, at(360));
+    EXPECT_EQ(P.mouse_scroll_on, 0);
+    EXPECT_EQ(host.fetched, 5 + P.pic_count);
+    // A later mode with single steps only costs nothing at its end.
+    mouse(WM_MBUTTONDOWN, at(360));
+    host.steps.clear();
+    scroll_to(500, 1);
+    mouse(WM_MBUTTONDOWN, at(360));
+    EXPECT_EQ(host.fetched, 5 + P.pic_count + 1);
 }
 
 TEST_F(ScrollTest, ClickEndsTheModeAndItsLoops) {
