@@ -290,6 +290,11 @@ TEST_F(UiTest, ChosenItemReachesThePanelAsCommand) {
     mouse(WM_RBUTTONDOWN, at(10));
     winapi_test_pump(0);
     EXPECT_EQ(host.commands, std::vector<int>{40002});
+    // ... and runs: the panel takes half the screen's width.
+    EXPECT_EQ(P.set.width_index, 1);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.right - r.left, 1920 / 2);
 
     // A greyed item cannot be chosen.
     host.commands.clear();
@@ -506,6 +511,12 @@ TEST_F(UiTest, ACustomValueChangedInItsDialogShowsInTheNextMenu) {
     winapi_test_set_menu_answer(answer_menu, &v);
     mouse(WM_RBUTTONDOWN, at(10));
     EXPECT_TRUE(has(v.texts, "Pic Interval/42=132"));
+    // Chosen, it sets the row's interval.
+    v.choose = "Pic Interval/42";
+    mouse(WM_RBUTTONDOWN, at(10));
+    winapi_test_pump(0);
+    EXPECT_EQ(P.pic_interval, 42);
+    EXPECT_EQ(P.set.custom_interval_index, 2);
 }
 
 // ---------------------------------------------------------------------------
