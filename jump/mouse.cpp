@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "jump/layout.h"
+#include "jump/navigate.h"
 #include "jump/panel.h"
 #include "jump/scroll_speed.h"
 
@@ -23,27 +24,16 @@ constexpr int kScrollRightCursor = 119;  // Mouse-Scroll, pointer right of the m
 constexpr int kScrollLeftCursor = 120;   // Mouse-Scroll, pointer left of the marker
 constexpr int kScrollHubCursor = 121;    // Mouse-Scroll, pointer over the marker
 
-// A pointer move put off by a running repaint comes back from the timer with
-// lparam 0; it then takes the pointer's position at that moment.
-bool move_deferred = false;
+// Pointer moves put off by a running repaint (through the panel's one
+// deferral queue) come back from the timer with lparam 0; each then takes the
+// pointer's position at that moment, which is where the user has it now.
+int moves_deferred = 0;
 
 HOST_FUNC_TABLE &host(FILTER *fp) { return *fp->host_func_table; }
 
 void show_cursor(int id) { SetCursor(LoadCursorA(P.module_instance, MAKEINTRESOURCEA(id))); }
 
-bool deferred(HWND hwnd, UINT message, WPARAM wparam) {
-    if (!P.painting) return false;
-    P.painting = 0;
-    P.deferred_msg = message;
-    P.deferred_wparam = unsigned(wparam);
-    SetTimer(hwnd, kDeferTimer, 1, nullptr);
-    return true;
-}
-
 void clear_loops() { P.step_left_on = P.step_right_on = P.page_left_on = P.page_right_on = 0; }
-
-// The cell under x, or -1 right of the last whole cell.
-int cell_under(int x) { return cell_at(x, P.client_rect.right, P.pic_count); }
 
 // Copies the row to the window and draws the green mark around cell i.
 void mark_cell(int i) {
@@ -85,21 +75,13 @@ void scroll_side(HWND hwnd, const ScrollSpeed &s, int &near_on, int &far_on, UIN
     if (!far_on && s.pages) {
         near_on = 0;
         far_on = 1;
+        P.scroll_paged = 1;
         scroll_loop(hwnd, far_on, page);
     }
 }
 
 void speed_control(HWND hwnd, LPARAM lparam, WPARAM wparam) {
-    int x = short(LOWORD(lparam));
-    if (move_deferred) {
-        move_deferred = false;
-        if (lparam == 0) {
-            POINT p;
-            GetCursorPos(&p);
-            ScreenToClient(hwnd, &p);
-            x = p.x;
-        }
-    }
+    const int x = short(LOWORD(lparam));
     const ScrollSpeed s = scroll_speed(x, P.wheel_x, P.client_rect.right);
     if (s.side == 0) {
         show_cursor(kScrollHubCursor);
@@ -108,7 +90,7 @@ void speed_control(HWND hwnd, LPARAM lparam, WPARAM wparam) {
     }
     show_cursor(s.side < 0 ? kScrollLeftCursor : kScrollRightCursor);
     if (deferred(hwnd, WM_MOUSEMOVE, wparam)) {
-        move_deferred = true;
+        ++moves_deferred;
         return;
     }
     if (s.side < 0) {
@@ -206,6 +188,7 @@ void start_mouse_scroll(HWND hwnd, int x, int y) {
     P.wheel_y = short(y);
     ImageList_Draw(P.wheel_images, 0, P.window_dc, P.wheel_x - kDeadZone, 0, ILD_NORMAL);
     P.mouse_scroll_on = 1;
+    P.scroll_paged = 0;
     show_cursor(kScrollHubCursor);
     SetCapture(hwnd);
 }
@@ -227,6 +210,14 @@ BOOL on_mouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp
         if (P.mouse_scroll_on) show_cursor(kScrollHubCursor);
         return FALSE;
     case WM_MOUSEMOVE:
+        if (lparam == 0 && moves_deferred > 0) {
+            // A put-off move, back from the timer without its position.
+            --moves_deferred;
+            POINT p;
+            GetCursorPos(&p);
+            ScreenToClient(hwnd, &p);
+            lparam = MAKELPARAM(WORD(p.x), WORD(p.y));
+        }
         if (P.no_video) return FALSE;
         if (P.range_mode)
             SetCursor(P.range_cursor);

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "jump/layout.h"
 #include "jump/panel.h"
+#include "jump/runaway_guard.h"
 #include "winapi/include/winapi_testing.h"
 
 namespace {
@@ -131,6 +133,7 @@ class NavigateTest : public ::testing::Test {
   protected:
     void SetUp() override {
         winapi_test_reset();
+        guard.emplace();
         winapi_test_set_screen_size(1920, 1080);
         P = Panel{};
         g_video = &v;
@@ -155,6 +158,7 @@ class NavigateTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        guard.reset();
         if (hwnd) DestroyWindow(hwnd);
         std::remove((dir + "/quillet.ini").c_str());
         rmdir(dir.c_str());
@@ -221,6 +225,7 @@ class NavigateTest : public ::testing::Test {
 
     Video v;
     std::string dir;
+    std::optional<RunawayGuard> guard;
     HWND hwnd = nullptr;
 };
 
@@ -474,10 +479,14 @@ TEST_F(NavigateTest, ScrollBar) {
 TEST_F(NavigateTest, ScrollBarInMouseScrollModeOnlyRefreshes) {
     open_ten_by_five(500);
     const int f0 = P.first_frame;
-    P.mouse_scroll_on = 1;
+    put_pointer(300, 70);
+    send(WM_KEYDOWN, VK_HOME);  // Mouse-Scroll mode at the pointer
+    ASSERT_EQ(P.mouse_scroll_on, 1);
     send(WM_HSCROLL, SB_PAGERIGHT);
     EXPECT_EQ(P.first_frame, f0);
     EXPECT_EQ(v.fetched.size(), 10u);
+    send(WM_KEYDOWN, VK_HOME);
+    EXPECT_EQ(P.mouse_scroll_on, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -529,21 +538,31 @@ TEST_F(NavigateTest, RightAndLeftMoveThePointerByOneCell) {
         EXPECT_EQ(p.y, 70);
     }
 
-    // In Mouse-Scroll mode a nudge of W / 64, which the panel then hears of.
-    P.mouse_scroll_on = 1;
+    // In Mouse-Scroll mode, started by Home at the pointer, a nudge of W / 64,
+    // which the panel then hears of. The nudge stays in the dead zone.
     put_pointer(300, 70);
+    send(WM_KEYDOWN, VK_HOME);
+    ASSERT_EQ(P.mouse_scroll_on, 1);
     send(WM_KEYDOWN, VK_RIGHT);
     EXPECT_EQ(pointer_in_client().x, 300 + (P.client_rect.right >> 6));
     MSG m;
     EXPECT_TRUE(PeekMessageA(&m, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
     send(WM_KEYDOWN, VK_LEFT);
     EXPECT_EQ(pointer_in_client().x, 300);
+    v.fetched.clear();
+    winapi_test_pump(0);
+    EXPECT_TRUE(v.fetched.empty());  // no step from inside the dead zone
+    send(WM_KEYDOWN, VK_HOME);
+    EXPECT_EQ(P.mouse_scroll_on, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 TEST_F(NavigateTest, KeysEndMouseScrollMode) {
     open("", 500);
+    put_pointer(300, 70);
     for (int vk : {VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, VK_RETURN, int(VK_SPACE), int('K'), int('T')}) {
-        P.mouse_scroll_on = 1;
+        send(WM_KEYDOWN, VK_HOME);  // Mouse-Scroll mode at the pointer
+        ASSERT_EQ(P.mouse_scroll_on, 1) << vk;
         const int f0 = P.first_frame, cur = v.current;
         send(WM_KEYDOWN, WPARAM(vk));
         EXPECT_EQ(P.mouse_scroll_on, 0) << vk;

@@ -263,7 +263,10 @@ int end_mouse_scroll(FILTER *fp, void *editp, HWND hwnd, HDC dc) {
     band.right = P.wheel_x + 14;
     band.bottom += 1;
     RedrawWindow(P.toolbar_hwnd, &band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
-    const bool paged = P.page_right_on || P.page_left_on;
+    // Page steps leave black middle cells, also when the pointer came back to
+    // the dead zone (which stops the loops) before the mode ended.
+    const bool paged = P.page_right_on || P.page_left_on || P.scroll_paged;
+    P.scroll_paged = 0;
     P.step_right_on = P.page_right_on = P.step_left_on = P.page_left_on = 0;
     if (paged) refresh_strip(hwnd, fp, dc, editp);
     copy_to_window(dc, 1, kRowTop, client_w(), client_h() - kRowTop);

@@ -49,6 +49,7 @@ struct Panel {
     int mouse_scroll_on;  // Mouse-Scroll mode
     int step_left_on, step_right_on, page_left_on, page_right_on;  // running Mouse-Scroll loop
     short scroll_delay;   // ms between two Mouse-Scroll steps
+    int scroll_paged;     // a Mouse-Scroll page step ran since the mode started: its end refreshes
     short wheel_x, wheel_y;  // client point where Mouse-Scroll mode started
     int scrolled_far;     // a page or track move since the last line move
     int painting;         // an abortable repaint runs; 0 asks it to stop

@@ -10,10 +10,13 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "jump/moves.h"
 #include "jump/panel.h"
+#include "jump/runaway_guard.h"
 #include "winapi/include/winapi_testing.h"
 
 namespace {
@@ -102,6 +105,7 @@ class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         winapi_test_reset();
+        guard.emplace();
         P = Panel{};
         host = Host{};
         g_host = &host;
@@ -126,6 +130,7 @@ class UiTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        guard.reset();
         winapi_test_set_menu_answer(nullptr, nullptr);
         winapi_test_set_dialog_user(nullptr, nullptr);
         if (hwnd) DestroyWindow(hwnd);
@@ -154,6 +159,7 @@ class UiTest : public ::testing::Test {
 
     Host host;
     std::string dir;
+    std::optional<RunawayGuard> guard;
     HWND hwnd = nullptr;
     int objects = 0;
 };
@@ -284,6 +290,11 @@ TEST_F(UiTest, ChosenItemReachesThePanelAsCommand) {
     mouse(WM_RBUTTONDOWN, at(10));
     winapi_test_pump(0);
     EXPECT_EQ(host.commands, std::vector<int>{40002});
+    // ... and runs: the panel takes half the screen's width.
+    EXPECT_EQ(P.set.width_index, 1);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.right - r.left, 1920 / 2);
 
     // A greyed item cannot be chosen.
     host.commands.clear();
@@ -500,6 +511,12 @@ TEST_F(UiTest, ACustomValueChangedInItsDialogShowsInTheNextMenu) {
     winapi_test_set_menu_answer(answer_menu, &v);
     mouse(WM_RBUTTONDOWN, at(10));
     EXPECT_TRUE(has(v.texts, "Pic Interval/42=132"));
+    // Chosen, it sets the row's interval.
+    v.choose = "Pic Interval/42";
+    mouse(WM_RBUTTONDOWN, at(10));
+    winapi_test_pump(0);
+    EXPECT_EQ(P.pic_interval, 42);
+    EXPECT_EQ(P.set.custom_interval_index, 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,9 +584,12 @@ TEST_F(UiTest, WheelStepsOneInterval) {
     P.set.interval_index = 15;
     mouse(WM_MOUSEWHEEL, at(10), MAKEWPARAM(0, 120));
     P.set.interval_index = 0;
-    P.mouse_scroll_on = 1;
+    mouse(WM_MBUTTONDOWN, at(360));
+    ASSERT_EQ(P.mouse_scroll_on, 1);
     mouse(WM_MOUSEWHEEL, at(10), MAKEWPARAM(0, 120));
     EXPECT_EQ(host.steps.size(), 2u);
+    mouse(WM_MBUTTONDOWN, at(360));
+    EXPECT_EQ(P.mouse_scroll_on, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -689,6 +709,36 @@ TEST_F(ScrollTest, OnlyPageStepsCostARefreshWhenTheModeEnds) {
     mouse(WM_MOUSEMOVE, at(100));
     EXPECT_EQ(P.mouse_scroll_on, 0);
     EXPECT_EQ(host.fetched, P.pic_count);
+}
+
+TEST_F(ScrollTest, EachStepFetchesOnePictureAndPagesRefreshOnceAtTheEnd) {
+    // Away from either end of the video, so that every step moves the row.
+    mouse(WM_MBUTTONDOWN, at(360));
+    host.current = 500;
+    send(WM_COMMAND, 40043);
+    mouse(WM_MBUTTONDOWN, at(360));
+    ASSERT_EQ(P.mouse_scroll_on, 1);
+    const int f0 = P.first_frame;
+    host.fetched = 0;
+    scroll_to(500, 3);  // near band: three single steps
+    EXPECT_EQ(P.first_frame, f0 + 3);
+    EXPECT_EQ(host.fetched, 3);
+    host.steps.clear();
+    scroll_to(600, 2);  // far band: two page steps
+    const Move page1 = page_later(f0 + 3, P.pic_count, P.pic_interval, 1000);
+    EXPECT_EQ(P.first_frame, page_later(page1.first_frame, P.pic_count, P.pic_interval, 1000).first_frame);
+    EXPECT_EQ(host.fetched, 5);
+    // The pointer is back in the dead zone; ending the mode still repaints
+    // the middle cells that the pages left black, once.
+    mouse(WM_MBUTTONDOWN, at(360));
+    EXPECT_EQ(P.mouse_scroll_on, 0);
+    EXPECT_EQ(host.fetched, 5 + P.pic_count);
+    // A later mode with single steps only costs nothing at its end.
+    mouse(WM_MBUTTONDOWN, at(360));
+    host.steps.clear();
+    scroll_to(500, 1);
+    mouse(WM_MBUTTONDOWN, at(360));
+    EXPECT_EQ(host.fetched, 5 + P.pic_count + 1);
 }
 
 TEST_F(ScrollTest, ClickEndsTheModeAndItsLoops) {

@@ -192,6 +192,8 @@ struct State {
     int critical_sections = 0;
     int image_lists = 0;
     std::map<int, BYTE> keys;  // vk -> down
+    void (*idle)(void *) = nullptr;  // told of every PeekMessageA that finds nothing
+    void *idle_context = nullptr;
 };
 
 State &state();

@@ -441,4 +441,6 @@ void winapi_test_reset(void) {
     s.quit_code = 0;
     s.last_error = 0;
     s.keys.clear();
+    s.idle = nullptr;
+    s.idle_context = nullptr;
 }

@@ -823,6 +823,7 @@ BOOL PeekMessageA(LPMSG out, HWND hwnd, UINT first, UINT last, UINT remove) {
         if (take) t->due = s.clock + t->elapse;
         return TRUE;
     }
+    if (s.idle) s.idle(s.idle_context);
     return FALSE;
 }
 
@@ -1213,6 +1214,11 @@ BOOL winapi_test_scroll_bar_visible(HWND hwnd, int bar) {
 }
 
 void winapi_test_set_key_state(int vk, BOOL down) { state().keys[vk & 0xff] = down ? 1 : 0; }
+
+void winapi_test_set_idle(WINAPI_IDLE idle, void *context) {
+    state().idle = idle;
+    state().idle_context = context;
+}
 
 COLORREF winapi_test_pixel(HWND hwnd, int x, int y) {
     Window *w = window(hwnd);

@@ -12,9 +12,17 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/root"
 for d in dist scripts host; do ln -s "$root/$d" "$tmp/root/$d"; done
 
-# Indented lines of the sections named, in order.
+# Indented lines of the sections named, in order. A command that ends in a
+# backslash goes on in the lines after it (indented further), as in a shell:
+# they are joined into one command line.
 awk '/^## / { on = ($0 ~ /^## The reference host, qhost/ || $0 ~ /^## The navigator panel/) }
-     on && /^    [^ ]/ { sub(/^    /, ""); print }' "$root/README.md" >"$tmp/commands"
+     on && more { sub(/^ +/, ""); line = line " " $0
+                  if (line ~ /\\$/) { sub(/ *\\$/, "", line); next }
+                  print line; more = 0; next }
+     on && /^    [^ ]/ { sub(/^    /, "")
+                         if ($0 ~ /\\$/) { line = $0; sub(/ *\\$/, "", line); more = 1; next }
+                         print }
+     END { if (more) print line }' "$root/README.md" >"$tmp/commands"
 [ -s "$tmp/commands" ] || { echo "FAIL: no example commands found in README.md"; exit 1; }
 
 failures=0 runs=0

@@ -32,6 +32,13 @@ WINAPI_STANDIN void winapi_test_advance_clock(DWORD ms);
  * the queue. Stops after `limit` messages (0: 100000) to end a runaway loop. */
 WINAPI_STANDIN int winapi_test_pump(int limit);
 
+/* Calls idle(context) whenever PeekMessageA finds no message, so that a test
+ * can end a loop that pumps messages until a flag it never sees cleared (a
+ * runaway loop would otherwise spin for ever: nothing here blocks). NULL (the
+ * default, and after winapi_test_reset): nothing is called. */
+typedef void (*WINAPI_IDLE)(void *context);
+WINAPI_STANDIN void winapi_test_set_idle(WINAPI_IDLE idle, void *context);
+
 /* Messages waiting in the queue (posted ones only). */
 WINAPI_STANDIN int winapi_test_queue_length(void);
 
