@@ -9,11 +9,13 @@
 // timer is left.
 //
 // The messages are a table: a new handler of the panel needs only a row.
-// Known and left to the panel's own fixes: a host message before the first
-// init, or after the exit, aborts (an exit deletes, an update enters, a
-// critical section never made or already deleted), so every sequence starts
-// with init, and after an exit only a new init or the window system's own
-// messages come.
+// The host's messages come in any order: before the first init, after the
+// exit, twice.
+//
+// Mouse-Scroll mode scrolls until the user moves the pointer or the panel
+// loses the focus; here nothing would, so when the panel's loops have found
+// the queue empty for a while the "user" switches to another window
+// (WM_NCACTIVATE), as a person would who left the pointer where it was.
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,8 +89,6 @@ LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 
 struct Session {
     HWND hwnd;
-    bool initialised = false;  // an init was sent
-    bool exited = false;
 };
 
 void send(Session &s, UINT msg, WPARAM w = 0, LPARAM l = 0) { SendMessageA(s.hwnd, msg, w, l); }
@@ -98,7 +98,6 @@ LPARAM point(fuzz::Input &in) { return MAKELPARAM(in.range(-20, 700), in.range(-
 struct Action {
     const char *what;
     void (*run)(Session &, fuzz::Input &);
-    bool any_time;  // the window system's own message, which may come after the host's exit too
 };
 
 const int kCommands[] = {40038, 40039, 40040, 40041, 40042, 40043, 40044, 40045, 40046, 40047, 40048,
@@ -108,50 +107,46 @@ const int kCommands[] = {40038, 40039, 40040, 40041, 40042, 40043, 40044, 40045,
 const Action kActions[] = {
     {"init",
      [](Session &s, fuzz::Input &) {
-         if (s.initialised && !s.exited) return;  // the host initialises once per run
          send(s, WM_HOST_INIT);
-         s.initialised = true, s.exited = false;
-     }, false},
+     }},
     {"exit",
      [](Session &s, fuzz::Input &) {
-         if (!s.initialised || s.exited) return;  // see the note at the top
          send(s, WM_HOST_EXIT);
-         s.exited = true;
-     }, false},
-    {"open", [](Session &s, fuzz::Input &) { g_video.open = 1, send(s, WM_HOST_VIDEO_OPEN); }, false},
-    {"close", [](Session &s, fuzz::Input &) { g_video.open = 0, send(s, WM_HOST_VIDEO_CLOSE); }, false},
-    {"update", [](Session &s, fuzz::Input &in) { send(s, WM_HOST_UPDATE, WPARAM(in.byte() % 4)); }, false},
-    {"suspend", [](Session &s, fuzz::Input &) { send(s, WM_HOST_SUSPEND); }, false},
-    {"resume", [](Session &s, fuzz::Input &) { send(s, WM_HOST_RESUME); }, false},
+     }},
+    {"open", [](Session &s, fuzz::Input &) { g_video.open = 1, send(s, WM_HOST_VIDEO_OPEN); }},
+    {"close", [](Session &s, fuzz::Input &) { g_video.open = 0, send(s, WM_HOST_VIDEO_CLOSE); }},
+    {"update", [](Session &s, fuzz::Input &in) { send(s, WM_HOST_UPDATE, WPARAM(in.byte() % 4)); }},
+    {"suspend", [](Session &s, fuzz::Input &) { send(s, WM_HOST_SUSPEND); }},
+    {"resume", [](Session &s, fuzz::Input &) { send(s, WM_HOST_RESUME); }},
     {"video changes",
      [](Session &, fuzz::Input &in) {
          g_video.frames = in.flag() ? in.range(0, 3) : in.range(0, 100000);
          g_video.current = in.flag() ? in.range(-2, g_video.frames + 1) : g_video.frames / 2;
          g_video.w = in.range(1, 80), g_video.h = in.range(1, 60);
-     }, false},
+     }},
     {"current frame",
      [](Session &s, fuzz::Input &in) {
          g_video.current = in.range(0, g_video.frames > 0 ? g_video.frames - 1 : 0);
          send(s, WM_HOST_UPDATE);
-     }, false},
+     }},
     {"resize",
-     [](Session &s, fuzz::Input &in) { MoveWindow(s.hwnd, 0, 0, in.range(0, 1000), in.range(0, 240), TRUE); }, true},
+     [](Session &s, fuzz::Input &in) { MoveWindow(s.hwnd, 0, 0, in.range(0, 1000), in.range(0, 240), TRUE); }},
     {"size message",
      [](Session &s, fuzz::Input &in) {
          send(s, WM_SIZE, WPARAM(in.byte() % 5), MAKELPARAM(in.range(0, 1200), in.range(0, 300)));
-     }, true},
+     }},
     {"paint",
      [](Session &s, fuzz::Input &) {
          InvalidateRect(s.hwnd, nullptr, FALSE);
          winapi_test_pump(1000);
-     }, true},
-    {"paint message", [](Session &s, fuzz::Input &) { send(s, WM_PAINT); }, true},
+     }},
+    {"paint message", [](Session &s, fuzz::Input &) { send(s, WM_PAINT); }},
     {"time passes",
      [](Session &, fuzz::Input &in) {
          winapi_test_advance_clock(DWORD(in.range(0, 300)));
          winapi_test_pump(1000);
-     }, true},
-    {"timer message", [](Session &s, fuzz::Input &in) { send(s, WM_TIMER, WPARAM(in.byte() % 3)); }, true},
+     }},
+    {"timer message", [](Session &s, fuzz::Input &in) { send(s, WM_TIMER, WPARAM(in.byte() % 3)); }},
     {"key",
      [](Session &s, fuzz::Input &in) {
          const WPARAM vk = in.byte();
@@ -162,19 +157,19 @@ const Action kActions[] = {
          if (in.flag()) send(s, WM_KEYUP, vk);
          winapi_test_set_key_state(VK_CONTROL, FALSE);
          winapi_test_set_key_state(VK_SHIFT, FALSE);
-     }, false},
+     }},
     {"command",
      [](Session &s, fuzz::Input &in) {
          const WPARAM id = in.byte() % 8 == 0 ? WPARAM(in.range(0, 65535))
                                               : WPARAM(kCommands[in.byte() % (sizeof kCommands / sizeof *kCommands)]);
          send(s, WM_COMMAND, id);
-     }, false},
+     }},
     {"scroll bar",
      [](Session &s, fuzz::Input &in) {
          const int code = in.range(0, 8), pos = in.value(0, 100000);
          winapi_test_set_scroll_track(s.hwnd, SB_HORZ, pos);
          send(s, WM_HSCROLL, MAKEWPARAM(code, pos & 0xFFFF));
-     }, false},
+     }},
     {"click",
      [](Session &s, fuzz::Input &in) {
          static const UINT kinds[][2] = {{WM_LBUTTONDOWN, WM_LBUTTONUP},
@@ -188,26 +183,36 @@ const Action kActions[] = {
          send(s, k[0], 0, at);
          if (in.flag()) send(s, WM_MOUSEMOVE, 0, point(in));
          send(s, k[1], 0, at);
-     }, false},
-    {"mouse move", [](Session &s, fuzz::Input &in) { send(s, WM_MOUSEMOVE, WPARAM(in.byte() & 0x13), point(in)); }, false},
+     }},
+    {"mouse move", [](Session &s, fuzz::Input &in) { send(s, WM_MOUSEMOVE, WPARAM(in.byte() & 0x13), point(in)); }},
     {"wheel",
      [](Session &s, fuzz::Input &in) {
          const int notches = in.range(-5, 5);
          send(s, WM_MOUSEWHEEL, MAKEWPARAM(0, short(notches * WHEEL_DELTA)), point(in));
-     }, false},
+     }},
     {"panel step",
      [](Session &s, fuzz::Input &in) {
          static const UINT steps[] = {WM_JUMP_STEP_LATER, WM_JUMP_STEP_EARLIER, WM_JUMP_PAGE_LATER,
                                       WM_JUMP_PAGE_EARLIER, WM_JUMP_FINISH_SCROLL, WM_JUMP_HOST_REDRAW};
          send(s, steps[in.byte() % 6]);
-     }, false},
-    {"deactivate", [](Session &s, fuzz::Input &in) { send(s, WM_NCACTIVATE, WPARAM(in.flag())); }, true},
+     }},
+    {"deactivate", [](Session &s, fuzz::Input &in) { send(s, WM_NCACTIVATE, WPARAM(in.flag())); }},
     {"posted", [](Session &s, fuzz::Input &in) {
          PostMessageA(s.hwnd, in.flag() ? WM_JUMP_STEP_LATER : WM_HOST_UPDATE, 0, 0);
          winapi_test_pump(1000);
-     }, false},
+     }},
 };
 constexpr int kActionCount = int(sizeof kActions / sizeof kActions[0]);
+
+// The user of the note at the top: after this many empty looks at the queue
+// in one step, the panel loses the focus.
+constexpr int kPatience = 64;
+int g_empty_looks = 0;
+HWND g_panel = nullptr;
+
+void idle(void *) {
+    if (++g_empty_looks % kPatience == 0 && g_panel) PostMessageA(g_panel, WM_NCACTIVATE, FALSE, 0);
+}
 
 // What holds whenever the panel is back from a message.
 void check_idle() {
@@ -271,17 +276,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     s.hwnd = CreateWindowA("PanelFuzz", "Skimreel", WS_POPUP | WS_VISIBLE | WS_HSCROLL, 0, 0, in.range(0, 900),
                            in.range(0, 300), nullptr, nullptr, nullptr, nullptr);
     FUZZ_CHECK(s.hwnd != nullptr);
-    // Init first, as the host does it (see the note at the top).
-    kActions[0].run(s, in);
+    // Mostly init first, as a host does it; now and then not.
+    if (in.byte() % 8 != 0) kActions[0].run(s, in);
+    g_panel = s.hwnd;
+    winapi_test_set_idle(idle, nullptr);
     static const bool trace = std::getenv("PANEL_FUZZ_TRACE") != nullptr;  // names each step on stderr
     for (int steps = 0; in.left() > 0 && steps < 64; ++steps) {
         const Action &a = kActions[in.byte() % kActionCount];
-        if (s.exited && !a.any_time && a.run != kActions[0].run) continue;  // the host has gone (see the top)
+        g_empty_looks = 0;
         if (trace) std::fprintf(stderr, "panel_fuzz: %s\n", a.what);
         a.run(s, in);
         check_idle();
     }
-    if (s.initialised && !s.exited) kActions[1].run(s, in);
+    if (panel().initialised) kActions[1].run(s, in);
+    winapi_test_set_idle(nullptr, nullptr);
+    g_panel = nullptr;
 
     // After the exit the panel holds nothing of the window system's.
     FUZZ_CHECK(winapi_test_gdi_objects() == objects);
