@@ -116,7 +116,7 @@ TEST_F(Dialogs, EnterEscapeTheCloseBoxAndEndDialogEndTheLoop) {
 TEST_F(Dialogs, EditsTakeDigitsOnlyWithEsNumberAndReadBackWithinTheLimit) {
     std::string typed, cut, set;
     UINT cut_length = 0;
-    HWND focus_before = nullptr, focused = nullptr;
+    HWND dialog = nullptr, edit = nullptr, focus_of_dialog = nullptr, focus_before = nullptr, focused = nullptr;
     run([&](HWND d) {
         HWND e = GetDlgItem(d, IDC_WIDTH);
         SetDlgItemTextA(d, IDC_WIDTH, "");
@@ -127,7 +127,10 @@ TEST_F(Dialogs, EditsTakeDigitsOnlyWithEsNumberAndReadBackWithinTheLimit) {
         cut = t;
         EXPECT_TRUE(SetDlgItemTextA(d, IDC_WIDTH, "x9"));
         set = text_of(d, IDC_WIDTH);
+        dialog = d;
+        edit = e;
         SetFocus(d);
+        focus_of_dialog = GetFocus();
         focus_before = SetFocus(e);
         focused = GetFocus();
         PostMessageA(d, WM_CLOSE, 0, 0);
@@ -136,8 +139,9 @@ TEST_F(Dialogs, EditsTakeDigitsOnlyWithEsNumberAndReadBackWithinTheLimit) {
     EXPECT_EQ(cut_length, 2u);
     EXPECT_EQ(cut, "12") << "at most size - 1 characters";
     EXPECT_EQ(set, "x9") << "ES_NUMBER holds typing back, not text set in code";
-    EXPECT_NE(focus_before, nullptr);
-    EXPECT_NE(focused, nullptr);
+    EXPECT_EQ(focus_of_dialog, edit) << "the dialog (" << dialog << ") passes the focus on to its first tab stop";
+    EXPECT_EQ(focus_before, edit) << "SetFocus returns the window that had the focus";
+    EXPECT_EQ(focused, edit);
 }
 
 TEST_F(Dialogs, SetWindowPosPlacesTheDialog) {
