@@ -130,6 +130,7 @@ int du_y(int v) { return (v * 12 + (v < 0 ? -4 : 4)) / 8; }
 
 struct Running {
     DLGPROC proc = nullptr;
+    HWND focus = nullptr;  // the control the dialog gives the focus to
     bool ended = false;
     INT_PTR result = 0;
 };
@@ -153,6 +154,15 @@ void command(HWND dialog, int id) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
 }
 
+// The dialog's controls that Tab visits, in creation order.
+std::vector<HWND> tab_stops(HWND dialog) {
+    std::vector<HWND> stops;
+    for (auto &[k, w] : state().windows)
+        if (w->parent == dialog && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && w->enabled)
+            stops.push_back(w->self);
+    return stops;
+}
+
 // The keys that the dialog manager takes before the focused control: Enter
 // presses the default button, Esc cancels, Tab moves the focus.
 bool dialog_key(HWND dialog, const MSG &m) {
@@ -166,13 +176,12 @@ bool dialog_key(HWND dialog, const MSG &m) {
         return true;
     }
     if (m.wParam == VK_TAB) {
-        std::vector<HWND> stops;
-        for (auto &[k, w] : state().windows)
-            if (w->parent == dialog && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && w->enabled)
-                stops.push_back(w->self);
+        std::vector<HWND> stops = tab_stops(dialog);
         if (stops.empty()) return true;
         auto at = std::find(stops.begin(), stops.end(), GetFocus());
-        SetFocus(at == stops.end() || at + 1 == stops.end() ? stops.front() : *(at + 1));
+        HWND to = at == stops.end() || at + 1 == stops.end() ? stops.front() : *(at + 1);
+        if (auto r = running().find(dialog); r != running().end()) r->second.focus = to;
+        SetFocus(to);
         return true;
     }
     return false;
@@ -538,6 +547,19 @@ LRESULT DefDlgProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case DM_GETDEFID:
         return MAKELONG(default_button(h), 0x534B);  // DC_HASDEFID
+    case WM_SETFOCUS: {
+        // The dialog passes the focus on: to the control that Tab or this
+        // last gave it to, else to its first tab stop (none: it keeps it).
+        auto r = running().find(h);
+        if (r == running().end() || r->second.ended) return 0;
+        HWND &to = r->second.focus;
+        if (!to || !IsWindow(to) || !IsChild(h, to)) {
+            std::vector<HWND> stops = tab_stops(h);
+            to = stops.empty() ? nullptr : stops.front();
+        }
+        if (to) SetFocus(to);
+        return 0;
+    }
     case WM_INITDIALOG:
     case WM_COMMAND:
         return 0;

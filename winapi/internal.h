@@ -99,7 +99,8 @@ struct ScrollBar {
     int max = 100;
     UINT page = 0;
     int pos = 0;
-    int track = 0;
+    int track = 0;          // where a drag of the thumb has got to
+    bool dragging = false;  // from winapi_test_set_scroll_track until the program sets the position
     bool shown = false;
     bool disabled = false;
 };

@@ -1032,7 +1032,10 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO si, BOOL) {
         changed = changed || b->page != si->nPage;
         b->page = si->nPage;
     }
-    if (si->fMask & SIF_POS) b->pos = si->nPos;
+    if (si->fMask & SIF_POS) {
+        b->pos = si->nPos;
+        b->dragging = false;
+    }
     long long span = (long long)b->max - b->min + 1;
     if (span < 0) span = 0;
     if ((long long)b->page > span) b->page = (UINT)span;
@@ -1075,7 +1078,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO si) {
     }
     if (si->fMask & SIF_PAGE) si->nPage = b->page;
     if (si->fMask & SIF_POS) si->nPos = b->pos;
-    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = b->track;
+    // Outside a drag the platform reports the position itself.
+    if (si->fMask & SIF_TRACKPOS) si->nTrackPos = b->dragging ? b->track : b->pos;
     return (si->fMask & SIF_ALL) ? TRUE : FALSE;
 }
 
@@ -1205,7 +1209,10 @@ int winapi_test_windows(void) { return (int)state().windows.size(); }
 int winapi_test_timers(void) { return (int)state().timers.size(); }
 
 void winapi_test_set_scroll_track(HWND hwnd, int bar, int pos) {
-    if (ScrollBar *b = bar_of(hwnd, bar)) b->track = pos;
+    if (ScrollBar *b = bar_of(hwnd, bar)) {
+        b->track = pos;
+        b->dragging = true;
+    }
 }
 
 BOOL winapi_test_scroll_bar_visible(HWND hwnd, int bar) {

@@ -71,8 +71,9 @@ WINAPI_STANDIN int winapi_test_critical_sections(void);
 WINAPI_STANDIN int winapi_test_windows(void);
 WINAPI_STANDIN int winapi_test_timers(void);
 
-/* Sets the track position that GetScrollInfo(SIF_TRACKPOS) reports while the
- * user drags the thumb. */
+/* Starts a drag of the thumb, or moves it on: GetScrollInfo(SIF_TRACKPOS)
+ * reports pos until the program next sets the bar's position (outside a drag
+ * it reports the position, as the platform does). */
 WINAPI_STANDIN void winapi_test_set_scroll_track(HWND hwnd, int bar, int pos);
 
 /* Whether the window's bar shows (for SB_HORZ / SB_VERT). */

@@ -61,9 +61,15 @@ TEST(Kernel, StringCopiesStopAtTheBuffer) {
     EXPECT_EQ(lstrcpynA(buf, "abcdefgh", 4), buf);
     EXPECT_STREQ(buf, "abc");
     EXPECT_EQ(buf[4], 'z');
+    EXPECT_EQ(lstrcatA(buf, "de"), buf);
+    EXPECT_STREQ(buf, "abcde");
     EXPECT_EQ(lstrlenA("abc"), 3);
     EXPECT_EQ(lstrlenA(nullptr), 0);
     EXPECT_EQ(lstrcmpiA("Skimreel", "SKIMREEL"), 0);
+    BITMAPINFOHEADER h;
+    memset(&h, 0x5a, sizeof h);
+    ZeroMemory(&h, sizeof h);
+    EXPECT_EQ(h.biSize | (DWORD)h.biWidth | h.biSizeImage | h.biClrImportant, 0u);
 }
 
 }  // namespace
