@@ -15,8 +15,6 @@ namespace {
 
 Panel &P = panel();
 
-HOST_FUNC_TABLE &host(FILTER *fp) { return *fp->host_func_table; }
-
 bool whole() { return whole_mode(P.set.interval_index, P.set.custom_interval_index); }
 
 // ---------------------------------------------------------------------------

@@ -45,8 +45,6 @@ namespace {
 
 Panel &P = panel();
 
-HOST_FUNC_TABLE &host(FILTER *fp) { return *fp->host_func_table; }
-
 // ---------------------------------------------------------------------------
 // Toolbar
 
@@ -80,7 +78,6 @@ void create_toolbar(HWND hwnd) {
                                      P.module_instance, kToolbarBitmap, P.toolbar_buttons, kToolbarEntries, 16, 16,
                                      16, 16, sizeof(TBBUTTON));
 }
-
 
 struct Tip {
     int command;
@@ -161,8 +158,6 @@ void set_thumb_bitmap_info() {
     h.biBitCount = 24;
     h.biCompression = BI_RGB;
 }
-
-void clear_scroll_loops() { P.step_left_on = P.step_right_on = P.page_left_on = P.page_right_on = 0; }
 
 // ---------------------------------------------------------------------------
 // Deferral: a handler that would move the view while a repaint runs stops

@@ -29,11 +29,7 @@ constexpr int kScrollHubCursor = 121;    // Mouse-Scroll, pointer over the marke
 // pointer's position at that moment, which is where the user has it now.
 int moves_deferred = 0;
 
-HOST_FUNC_TABLE &host(FILTER *fp) { return *fp->host_func_table; }
-
 void show_cursor(int id) { SetCursor(LoadCursorA(P.module_instance, MAKEINTRESOURCEA(id))); }
-
-void clear_loops() { P.step_left_on = P.step_right_on = P.page_left_on = P.page_right_on = 0; }
 
 // Copies the row to the window and draws the green mark around cell i.
 void mark_cell(int i) {
@@ -53,7 +49,7 @@ void scroll_loop(HWND hwnd, int &flag, UINT step) {
             if (P.pump_msg.message == WM_QUIT) {
                 // The host's loop must still see it; scrolling ends here.
                 PostQuitMessage(int(P.pump_msg.wParam));
-                clear_loops();
+                clear_scroll_loops();
                 break;
             }
             TranslateMessage(&P.pump_msg);
@@ -85,7 +81,7 @@ void speed_control(HWND hwnd, LPARAM lparam, WPARAM wparam) {
     const ScrollSpeed s = scroll_speed(x, P.wheel_x, P.client_rect.right);
     if (s.side == 0) {
         show_cursor(kScrollHubCursor);
-        clear_loops();
+        clear_scroll_loops();
         return;
     }
     show_cursor(s.side < 0 ? kScrollLeftCursor : kScrollRightCursor);

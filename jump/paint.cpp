@@ -26,8 +26,6 @@ int last_shown() { return P.first_frame + (P.pic_count - 1) * P.pic_interval; }
 bool frame_exists(int f) { return f >= 0 && f < P.frame_count; }
 bool shown(int cur) { return P.first_frame <= cur && cur <= last_shown(); }
 
-HOST_FUNC_TABLE &host(FILTER *fp) { return *fp->host_func_table; }
-
 // Stretches frame f into cell i of the back buffer; nothing for a frame past
 // the end of the video.
 void stretch_cell(FILTER *fp, void *editp, int i, int f) {

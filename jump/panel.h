@@ -82,6 +82,15 @@ struct Panel {
 // The record. Zero when the library is loaded.
 Panel &panel();
 
+// Stops every Mouse-Scroll loop: each ends after its current step.
+inline void clear_scroll_loops() {
+    Panel &p = panel();
+    p.step_left_on = p.step_right_on = p.page_left_on = p.page_right_on = 0;
+}
+
+// The host's services, from the record the host passes to every callback.
+inline HOST_FUNC_TABLE &host(FILTER *fp) { return *fp->host_func_table; }
+
 // The host's window callback.
 BOOL QP_CDECL func_WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp, FILTER *fp);
 
