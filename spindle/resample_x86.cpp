@@ -1,9 +1,9 @@
 // spindle: the fast resampling's kernels for x86: SSE2, AVX2 and AVX-512.
 // Each gives exactly the bytes of the plain kernels in resample.cpp.
 
-#include "resample.h"
+#include "spindle/resample.h"
 
-#if SPINDLE_X86
+#if QP_X86
 #include <immintrin.h>
 
 #include <array>
@@ -13,7 +13,7 @@
 #define SPINDLE_AVX2 __attribute__((target("avx2")))
 #define SPINDLE_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 
-namespace spindle_fast {
+namespace spindle {
 namespace {
 
 // SSE2. One pixel's 2 x 2 taps are one load per source row; interleaving
@@ -393,10 +393,10 @@ SPINDLE_AVX512 void vrow_avx512(PIXEL_YC *d, const int32_t *h0, const int32_t *h
 
 }  // namespace
 
-extern const Impl kSse2 = {run_sse2, rot_positions_sse2, hrow_sse2, vrow_sse2, nullptr, nullptr};
-extern const Impl kAvx2 = {run_avx2, rot_positions_avx2, hrow_avx2, vrow_avx2, nullptr, hrow2_avx2};
+extern const IsaKernels kSse2 = {run_sse2, rot_positions_sse2, hrow_sse2, vrow_sse2, nullptr, nullptr};
+extern const IsaKernels kAvx2 = {run_avx2, rot_positions_avx2, hrow_avx2, vrow_avx2, nullptr, hrow2_avx2};
 // The rotated blends gain nothing from the wider registers: AVX2 does them.
-extern const Impl kAvx512 = {run_avx2, rot_positions_avx2, hrow_avx512, vrow_avx512, hgroups_avx512, hrow2_avx2};
+extern const IsaKernels kAvx512 = {run_avx2, rot_positions_avx2, hrow_avx512, vrow_avx512, hgroups_avx512, hrow2_avx2};
 
-}  // namespace spindle_fast
+}  // namespace spindle
 #endif
