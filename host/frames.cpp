@@ -26,19 +26,25 @@ Frames::Frames(int w, int h) {
     max_h_ = std::max(h, kMinH);
     guard_ = size_t(max_w_) + 64;
     alloc_ = guard_ + room_before() + size_t(max_w_) * size_t(max_h_) + room_after() + guard_;
+    edit_ = allocate();
+    temp_ = allocate();
+}
+
+PIXEL_YC *Frames::allocate() {
     // Fresh memory costs page faults once; every later frame reuses it.
-    a_.reset(new PIXEL_YC[alloc_]);
-    b_.reset(new PIXEL_YC[alloc_]);
-    std::fill_n(a_.get(), alloc_, kPoison);
-    std::fill_n(b_.get(), alloc_, kPoison);
-    edit_ = a_.get() + origin_offset();
-    temp_ = b_.get() + origin_offset();
+    blocks_.emplace_back(new PIXEL_YC[alloc_]);
+    std::fill_n(blocks_.back().get(), alloc_, kPoison);
+    return blocks_.back().get() + origin_offset();
+}
+
+void Frames::add_spares(int n) {
+    for (int i = 0; i < n; ++i) spares_.push_back(allocate());
 }
 
 size_t Frames::damaged_guard() const {
     size_t bad = 0;
-    for (const PIXEL_YC *base : {a_.get(), b_.get()})
-        bad += count_damaged(base, guard_) + count_damaged(base + alloc_ - guard_, guard_);
+    for (const auto &block : blocks_)
+        bad += count_damaged(block.get(), guard_) + count_damaged(block.get() + alloc_ - guard_, guard_);
     return bad;
 }
 
