@@ -1,4 +1,4 @@
-#include "bench.h"
+#include "host/bench.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +14,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <sys/resource.h>
 #endif
 
 #include "host/color.h"
@@ -194,10 +196,25 @@ struct PeerResult {
     double ms = 0;  // per frame
 };
 
+// CPU seconds of the programs we started and waited for, where the system
+// counts them; negative where it does not.
+double children_cpu_s() {
+#if defined(_WIN32)
+    return -1;
+#else
+    rusage u;
+    if (getrusage(RUSAGE_CHILDREN, &u) != 0) return -1;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+#endif
+}
+
 // ffmpeg's own time for the graph alone: its `bench` filter, placed before
-// and after the graph, logs the time between the two for every frame. The
-// median of those times, the first frames left out as the warm-up, over
-// `kFrames` copies of the frame in `file`, single-threaded.
+// and after the graph, logs the time between the two for every frame, on the
+// wall clock. The median of those times, the first frames left out as the
+// warm-up, over `kFrames` copies of the frame in `file`, single-threaded;
+// scaled by the share of its run that ffmpeg spent on a core (its CPU time
+// over its wall time), so that a busy machine weighs on it as on our own
+// column, which counts CPU time.
 PeerResult time_peer(const PeerInput &in, const std::string &file, int w, int h, const std::string &graph) {
     constexpr int kFrames = 40, kWarmUp = 8;
     const fs::path log = in.dir() / "ffmpeg.log";
@@ -205,7 +222,12 @@ PeerResult time_peer(const PeerInput &in, const std::string &file, int w, int h,
                             std::to_string(kFrames - 1) + " -f rawvideo -pix_fmt yuv444p16le -s " + std::to_string(w) +
                             "x" + std::to_string(h) + " -i \"" + file + "\" -vf \"bench=start," + graph +
                             ",bench=stop\" -threads 1 -f null - >" + kNull + " 2>\"" + log.string() + "\"";
+    const double cpu0 = children_cpu_s();
+    const auto wall0 = std::chrono::steady_clock::now();
     if (std::system(cmd.c_str()) != 0) return {};
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = children_cpu_s() - cpu0;
+    const double on_core = cpu0 >= 0 && wall > 0 ? std::clamp(cpu / wall, 0.05, 1.0) : 1.0;
     std::ifstream text(log);
     std::vector<double> per_frame;
     for (std::string line; std::getline(text, line);) {
@@ -215,7 +237,7 @@ PeerResult time_peer(const PeerInput &in, const std::string &file, int w, int h,
     }
     if (int(per_frame.size()) <= kWarmUp) return {};
     per_frame.erase(per_frame.begin(), per_frame.begin() + kWarmUp);
-    return {true, quantile(per_frame, 0.5)};
+    return {true, quantile(per_frame, 0.5) * on_core};
 }
 
 // ---------------------------------------------------------------------------
@@ -374,7 +396,8 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
     if (peer_asked && !peer_found) t += "\nffmpeg was not found: no peer column\n";
     if (peer_asked && peer_found)
         t += "\nffmpeg: 16-bit 4:4:4 planes, one thread; the filter alone, timed by ffmpeg's bench filter before and\n"
-             "after it (wall clock), median over the frames, over the memcpy of the row beside it\n";
+             "after it: the median over the frames, times the share of the run that ffmpeg spent on a core; over\n"
+             "the memcpy of the row beside it\n";
     for (const std::string &n : notes) t += "note: " + n + "\n";
     return t;
 }
