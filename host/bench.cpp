@@ -211,15 +211,17 @@ double children_cpu_s() {
 // ffmpeg's own time for the graph alone: its `bench` filter, placed before
 // and after the graph, logs the time between the two for every frame, on the
 // wall clock. The median of those times, the first frames left out as the
-// warm-up, over `kFrames` copies of the frame in `file`, single-threaded;
+// warm-up, over copies of the frame in `file` (more of a small one),
+// single-threaded;
 // scaled by the share of its run that ffmpeg spent on a core (its CPU time
 // over its wall time), so that a busy machine weighs on it as on our own
 // column, which counts CPU time.
 PeerResult time_peer(const PeerInput &in, const std::string &file, int w, int h, const std::string &graph) {
-    constexpr int kFrames = 40, kWarmUp = 8;
+    constexpr int kWarmUp = 8;
+    const int frames = int(std::clamp<int64_t>(int64_t(40) * 1920 * 1080 / std::max<int64_t>(int64_t(w) * h, 1), 40, 200));
     const fs::path log = in.dir() / "ffmpeg.log";
     const std::string cmd = "ffmpeg -hide_banner -nostdin -nostats -v info -filter_threads 1 -threads 1 -stream_loop " +
-                            std::to_string(kFrames - 1) + " -f rawvideo -pix_fmt yuv444p16le -s " + std::to_string(w) +
+                            std::to_string(frames - 1) + " -f rawvideo -pix_fmt yuv444p16le -s " + std::to_string(w) +
                             "x" + std::to_string(h) + " -i \"" + file + "\" -vf \"bench=start," + graph +
                             ",bench=stop\" -threads 1 -f null - >" + kNull + " 2>\"" + log.string() + "\"";
     const double cpu0 = children_cpu_s();

@@ -78,6 +78,7 @@ constexpr Yuv8Kernels kYuv8Kernels[] = {
     {"plain", nullptr, nullptr, nullptr, cpu::Isa::kPlain},
 #if QP_X86
     {"ssse3", yuv8_row_in_ssse3, yuv8_luma_out_ssse3, yuv8_chroma_out_ssse3, cpu::Isa::kSsse3},
+    {"avx2", yuv8_row_in_avx2, yuv8_luma_out_avx2, yuv8_chroma_out_avx2, cpu::Isa::kAvx2},
 #endif
 };
 

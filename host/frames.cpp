@@ -1,6 +1,7 @@
-#include "frames.h"
+#include "host/frames.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qhost {
 
@@ -8,6 +9,17 @@ namespace {
 
 inline bool poisoned(const PIXEL_YC &p) {
     return p.y == Frames::kPoison.y && p.cb == Frames::kPoison.cb && p.cr == Frames::kPoison.cr;
+}
+
+// n pixels of poison, doubling what is written each step.
+void poison(PIXEL_YC *p, size_t n) {
+    if (n == 0) return;
+    p[0] = Frames::kPoison;
+    for (size_t done = 1; done < n;) {
+        const size_t k = std::min(done, n - done);
+        std::memcpy(p + done, p, k * sizeof(PIXEL_YC));
+        done += k;
+    }
 }
 
 size_t count_damaged(const PIXEL_YC *p, size_t n) {
@@ -33,7 +45,7 @@ Frames::Frames(int w, int h) {
 PIXEL_YC *Frames::allocate() {
     // Fresh memory costs page faults once; every later frame reuses it.
     blocks_.emplace_back(new PIXEL_YC[alloc_]);
-    std::fill_n(blocks_.back().get(), alloc_, kPoison);
+    poison(blocks_.back().get(), alloc_);
     return blocks_.back().get() + origin_offset();
 }
 
