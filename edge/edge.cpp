@@ -121,7 +121,7 @@ int16_t set_sum(const int16_t *s, ptrdiff_t ps, const Neighbour *set, int n) {
 }
 
 // The output sample for a sample of value centre from the sums P and Q of
-// its two Neighbour sets.
+// its two neighbour sets.
 int16_t finish(int16_t centre, int16_t p, int16_t q, const Consts &c) {
     if (c.kind == 0) {
         p = shl(p, 1);
@@ -143,7 +143,7 @@ int16_t sample(const int16_t *s, ptrdiff_t ps, const Consts &c) {
     return finish(s[0], set_sum(s, ps, set_p[c.kind], n), set_sum(s, ps, set_q[c.kind], n), c);
 }
 
-// The same for component k of pixel (x, y) of a w x h picture, each Neighbour
+// The same for component k of pixel (x, y) of a w x h picture, each neighbour
 // read at the nearest pixel of the picture: what the border copies give,
 // without them.
 int16_t sample_clamped(const int16_t *f, ptrdiff_t ps, int w, int h, int x, int y, int k,

@@ -45,7 +45,7 @@ std::span<const Impl> kernels();
 int room_pitch(int w, int range);
 
 // For frames with less room: the same samples as every other kernel, each
-// Neighbour read at the nearest pixel of the picture. It writes the w x h
+// neighbour read at the nearest pixel of the picture. It writes the w x h
 // picture of dst and nothing else (src stays as it is), so it needs no room
 // at all; it is several times slower.
 void kernel_checked(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const Params *p);

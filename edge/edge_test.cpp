@@ -81,7 +81,7 @@ TEST(EdgeTable, NamesAreShiftJis) {
 
 // A 5 x 5 picture split along the diagonal through the centre pixel (2, 2):
 // `ul` above and to the left of it, `lr` below and to the right, so that every
-// Neighbour in the upper-left set reads ul and every one in the lower-right
+// neighbour in the upper-left set reads ul and every one in the lower-right
 // set reads lr, whatever the range. All three components alike.
 struct Worked {
     const char *what;

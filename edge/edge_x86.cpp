@@ -52,7 +52,7 @@ EDGE_SSE2 void store_sse2(int16_t *p, __m128i v) {
         _mm_storeu_si128(d, v);
 }
 
-// The samples of Neighbour (dx, dy) of the samples at s, rows ps apart.
+// The samples of neighbour (dx, dy) of the samples at s, rows ps apart.
 template <bool Half>
 struct TapsSse2 {
     const int16_t *s;
