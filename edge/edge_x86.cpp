@@ -19,13 +19,13 @@ namespace edge {
 
 namespace {
 
-#define EDGE_SSE2 __attribute__((target("sse2"), always_inline)) inline
-#define EDGE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define QP_EDGE_SSE2 __attribute__((target("sse2"), always_inline)) inline
+#define QP_EDGE_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
 // Asks for the newest row a loop reads well before it gets there; the
 // hardware's own prefetch alone leaves these loops waiting on the cache.
 constexpr int kAhead = 512;  // samples
-EDGE_SSE2 void prefetch(const int16_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + kAhead), _MM_HINT_T0); }
+QP_EDGE_SSE2 void prefetch(const int16_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + kAhead), _MM_HINT_T0); }
 
 // ----- 8 and 4 lanes
 
@@ -33,18 +33,18 @@ struct Sse2Consts {
     __m128i k, s, up, lo;
 };
 
-EDGE_SSE2 Sse2Consts consts_sse2(const Consts &ec) {
+QP_EDGE_SSE2 Sse2Consts consts_sse2(const Consts &ec) {
     return {_mm_set1_epi16(ec.k), _mm_set1_epi16(ec.s), _mm_set1_epi16(int16_t(ec.up)), _mm_set1_epi16(int16_t(ec.lo))};
 }
 
 template <bool Half>
-EDGE_SSE2 __m128i load_sse2(const int16_t *p) {
+QP_EDGE_SSE2 __m128i load_sse2(const int16_t *p) {
     const auto *v = reinterpret_cast<const __m128i *>(p);
     return Half ? _mm_loadl_epi64(v) : _mm_loadu_si128(v);
 }
 
 template <bool Half>
-EDGE_SSE2 void store_sse2(int16_t *p, __m128i v) {
+QP_EDGE_SSE2 void store_sse2(int16_t *p, __m128i v) {
     auto *d = reinterpret_cast<__m128i *>(p);
     if (Half)
         _mm_storel_epi64(d, v);
@@ -57,12 +57,12 @@ template <bool Half>
 struct TapsSse2 {
     const int16_t *s;
     ptrdiff_t ps;
-    EDGE_SSE2 __m128i operator()(int dx, int dy) const { return load_sse2<Half>(s + 3 * dx + dy * ps); }
+    QP_EDGE_SSE2 __m128i operator()(int dx, int dy) const { return load_sse2<Half>(s + 3 * dx + dy * ps); }
 };
 
 // P' and Q': the upper-left and the lower-right sum, scaled by K.
 template <int Kind, bool Half>
-EDGE_SSE2 __m128i scaled_p_sse2(const TapsSse2<Half> &at, __m128i k) {
+QP_EDGE_SSE2 __m128i scaled_p_sse2(const TapsSse2<Half> &at, __m128i k) {
     __m128i p;
     if constexpr (Kind == 0) {
         p = _mm_adds_epi16(at(0, -1), at(-1, 0));
@@ -81,7 +81,7 @@ EDGE_SSE2 __m128i scaled_p_sse2(const TapsSse2<Half> &at, __m128i k) {
 }
 
 template <int Kind, bool Half>
-EDGE_SSE2 __m128i scaled_q_sse2(const TapsSse2<Half> &at, __m128i k) {
+QP_EDGE_SSE2 __m128i scaled_q_sse2(const TapsSse2<Half> &at, __m128i k) {
     __m128i q;
     if constexpr (Kind == 0) {
         q = _mm_adds_epi16(at(1, 0), at(0, 1));
@@ -100,7 +100,7 @@ EDGE_SSE2 __m128i scaled_q_sse2(const TapsSse2<Half> &at, __m128i k) {
 }
 
 // The output samples from P', Q' and the samples themselves.
-EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const Sse2Consts &c) {
+QP_EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const Sse2Consts &c) {
     const __m128i d = _mm_sub_epi16(p, q);  // cannot saturate: |P'|, |Q'| <= 10923
     const __m128i m = _mm_cmpgt_epi16(_mm_setzero_si128(), d);
     __m128i a = _mm_xor_si128(d, m);
@@ -115,7 +115,7 @@ EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const Sse2Co
 // Two against two or three against three: 8 output samples (4 when Half) for
 // the samples at s.
 template <int Kind, bool Half>
-EDGE_SSE2 __m128i lanes_sse2(const int16_t *s, ptrdiff_t ps, const Sse2Consts &c) {
+QP_EDGE_SSE2 __m128i lanes_sse2(const int16_t *s, ptrdiff_t ps, const Sse2Consts &c) {
     const TapsSse2<Half> at = {s, ps};
     return finish_sse2(scaled_p_sse2<Kind>(at, c.k), scaled_q_sse2<Kind>(at, c.k), at(0, 0), c);
 }
@@ -124,7 +124,7 @@ EDGE_SSE2 __m128i lanes_sse2(const int16_t *s, ptrdiff_t ps, const Sse2Consts &c
 // rows are computed before any is stored, so that the loads they share are
 // made once: fewer loads per sample outweigh making each sum twice.
 template <int Kind, int Rows>
-EDGE_SSE2 void block_sse2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const Sse2Consts &c) {
+QP_EDGE_SSE2 void block_sse2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const Sse2Consts &c) {
     __m128i out[Rows];
     for (; j + 8 <= m; j += 8) {
         prefetch(src + Rows * ps + j);
@@ -144,7 +144,7 @@ EDGE_SSE2 void block_sse2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j,
 // made once. One step of such a row: Q' of the samples at s into q and, with
 // Out, the output samples into d, with P' from p.
 template <int Kind, bool Out, bool Half>
-EDGE_SSE2 void shared_step_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
+QP_EDGE_SSE2 void shared_step_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
                                 const Sse2Consts &c) {
     const TapsSse2<Half> at = {s, ps};
     const __m128i qv = scaled_q_sse2<Kind>(at, c.k);
@@ -155,7 +155,7 @@ EDGE_SSE2 void shared_step_sse2(int16_t *d, int16_t *q, const int16_t *p, const 
 // Sample j of an output row or of its P' row. The rows above the picture
 // have neither (null), and arithmetic on a null pointer is undefined.
 template <bool Out, class T>
-EDGE_SSE2 T *at_out(T *row, int j) {
+QP_EDGE_SSE2 T *at_out(T *row, int j) {
     if constexpr (Out)
         return row + j;
     else
@@ -164,7 +164,7 @@ EDGE_SSE2 T *at_out(T *row, int j) {
 
 // The samples [j, n) of a row that are left for 8 and 4 lanes.
 template <int Kind, bool Out>
-EDGE_SSE2 void shared_tail_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
+QP_EDGE_SSE2 void shared_tail_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
                                 int n, const Sse2Consts &c) {
     for (; j + 8 <= n; j += 8)
         shared_step_sse2<Kind, Out, false>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
@@ -174,7 +174,7 @@ EDGE_SSE2 void shared_tail_sse2(int16_t *d, int16_t *q, const int16_t *p, const 
 // Q' of the 8 samples before a row, which the row b further down takes for
 // its first 3b samples.
 template <int Kind>
-EDGE_SSE2 void shared_lead_sse2(int16_t *q, const int16_t *s, ptrdiff_t ps, const Sse2Consts &c) {
+QP_EDGE_SSE2 void shared_lead_sse2(int16_t *q, const int16_t *s, ptrdiff_t ps, const Sse2Consts &c) {
     shared_step_sse2<Kind, false, false>(nullptr, q - 8, nullptr, s - 8, ps, c);
 }
 
@@ -184,22 +184,22 @@ struct Avx2Consts {
     __m256i k, s, up, lo;
 };
 
-EDGE_AVX2 Avx2Consts consts_avx2(const Consts &ec) {
+QP_EDGE_AVX2 Avx2Consts consts_avx2(const Consts &ec) {
     return {_mm256_set1_epi16(ec.k), _mm256_set1_epi16(ec.s), _mm256_set1_epi16(int16_t(ec.up)),
             _mm256_set1_epi16(int16_t(ec.lo))};
 }
 
-EDGE_AVX2 __m256i load_avx2(const int16_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
-EDGE_AVX2 void store_avx2(int16_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
+QP_EDGE_AVX2 __m256i load_avx2(const int16_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
+QP_EDGE_AVX2 void store_avx2(int16_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
 
 struct TapsAvx2 {
     const int16_t *s;
     ptrdiff_t ps;
-    EDGE_AVX2 __m256i operator()(int dx, int dy) const { return load_avx2(s + 3 * dx + dy * ps); }
+    QP_EDGE_AVX2 __m256i operator()(int dx, int dy) const { return load_avx2(s + 3 * dx + dy * ps); }
 };
 
 template <int Kind>
-EDGE_AVX2 __m256i scaled_p_avx2(const TapsAvx2 &at, __m256i k) {
+QP_EDGE_AVX2 __m256i scaled_p_avx2(const TapsAvx2 &at, __m256i k) {
     __m256i p;
     if constexpr (Kind == 0) {
         p = _mm256_adds_epi16(at(0, -1), at(-1, 0));
@@ -218,7 +218,7 @@ EDGE_AVX2 __m256i scaled_p_avx2(const TapsAvx2 &at, __m256i k) {
 }
 
 template <int Kind>
-EDGE_AVX2 __m256i scaled_q_avx2(const TapsAvx2 &at, __m256i k) {
+QP_EDGE_AVX2 __m256i scaled_q_avx2(const TapsAvx2 &at, __m256i k) {
     __m256i q;
     if constexpr (Kind == 0) {
         q = _mm256_adds_epi16(at(1, 0), at(0, 1));
@@ -236,7 +236,7 @@ EDGE_AVX2 __m256i scaled_q_avx2(const TapsAvx2 &at, __m256i k) {
     return _mm256_mulhi_epi16(q, k);
 }
 
-EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const Avx2Consts &c) {
+QP_EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const Avx2Consts &c) {
     const __m256i d = _mm256_sub_epi16(p, q);
     const __m256i m = _mm256_cmpgt_epi16(_mm256_setzero_si256(), d);
     __m256i a = _mm256_xor_si256(d, m);
@@ -249,13 +249,13 @@ EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const Avx2Co
 }
 
 template <int Kind>
-EDGE_AVX2 __m256i lanes_avx2(const int16_t *s, ptrdiff_t ps, const Avx2Consts &c) {
+QP_EDGE_AVX2 __m256i lanes_avx2(const int16_t *s, ptrdiff_t ps, const Avx2Consts &c) {
     const TapsAvx2 at = {s, ps};
     return finish_avx2(scaled_p_avx2<Kind>(at, c.k), scaled_q_avx2<Kind>(at, c.k), at(0, 0), c);
 }
 
 template <int Kind, int Rows>
-EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const Avx2Consts &c,
+QP_EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const Avx2Consts &c,
                           const Sse2Consts &c4) {
     __m256i out[Rows];
     for (; j + 16 <= m; j += 16) {
@@ -268,7 +268,7 @@ EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j,
 }
 
 template <int Kind, bool Out>
-EDGE_AVX2 void shared_step_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
+QP_EDGE_AVX2 void shared_step_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
                                 const Avx2Consts &c) {
     const TapsAvx2 at = {s, ps};
     const __m256i qv = scaled_q_avx2<Kind>(at, c.k);
@@ -279,7 +279,7 @@ EDGE_AVX2 void shared_step_avx2(int16_t *d, int16_t *q, const int16_t *p, const 
 // Rows rows at once, rows ps apart in the frame, each with its own ring
 // buffers: the rows share most of their loads.
 template <int Kind, bool Out, int Rows>
-EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const int16_t *const *p, const int16_t *s,
+QP_EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const int16_t *const *p, const int16_t *s,
                                 ptrdiff_t ps, int n, const Avx2Consts &c, const Sse2Consts &c4) {
     for (int i = 0; i < Rows; ++i) shared_lead_sse2<Kind>(q[i], s + i * ps, ps, c4);
     int j = 0;
@@ -300,7 +300,7 @@ EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const int1
 }
 
 template <int Kind, bool Out>
-EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
+QP_EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
                                 int n, const Avx2Consts &c, const Sse2Consts &c4) {
     for (; j + 16 <= n; j += 16) {
         prefetch(s + (Kind == 0 ? 1 : 2) * ps + j);

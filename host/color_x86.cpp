@@ -193,26 +193,26 @@ constexpr YuvShuffles make_yuv_shuffles() {
 }
 constexpr YuvShuffles kYuv = make_yuv_shuffles();
 
-#define QHOST_SSSE3 __attribute__((target("ssse3"), always_inline)) inline
+#define QP_QHOST_SSSE3 __attribute__((target("ssse3"), always_inline)) inline
 
-QHOST_SSSE3 __m128i shuffle(__m128i v, const int8_t *mask) {
+QP_QHOST_SSSE3 __m128i shuffle(__m128i v, const int8_t *mask) {
     return _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i *>(mask)));
 }
 
 // One component of a block's 8 pixels from its three loads.
-QHOST_SSSE3 __m128i gather(const __m128i *in, int k) {
+QP_QHOST_SSSE3 __m128i gather(const __m128i *in, int k) {
     return _mm_or_si128(_mm_or_si128(shuffle(in[0], kYuv.gather[k][0]), shuffle(in[1], kYuv.gather[k][1])),
                         shuffle(in[2], kYuv.gather[k][2]));
 }
 
-QHOST_SSSE3 void load_block(__m128i *in, const PIXEL_YC *p) {
+QP_QHOST_SSSE3 void load_block(__m128i *in, const PIXEL_YC *p) {
     const auto *v = reinterpret_cast<const __m128i *>(p);
     in[0] = _mm_loadu_si128(v), in[1] = _mm_loadu_si128(v + 1), in[2] = _mm_loadu_si128(v + 2);
 }
 
 // round(d * scale), halves away from zero, for |d| <= 4800, lane for lane:
 // on the magnitude, truncated after adding one half.
-QHOST_SSSE3 __m128i scale_lanes(__m128i d, __m128 scale) {
+QP_QHOST_SSSE3 __m128i scale_lanes(__m128i d, __m128 scale) {
     const __m128i sign = _mm_srai_epi16(d, 15), a = _mm_abs_epi16(d), zero = _mm_setzero_si128();
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 lo = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a, zero)), scale), half);
@@ -222,13 +222,13 @@ QHOST_SSSE3 __m128i scale_lanes(__m128i d, __m128 scale) {
 }
 
 // Working values out to 8-bit samples: base + round(v * scale), saturated.
-QHOST_SSSE3 __m128i samples_out(__m128i v, __m128 scale, __m128i base) {
+QP_QHOST_SSSE3 __m128i samples_out(__m128i v, __m128 scale, __m128i base) {
     const __m128i limit = _mm_set1_epi16(4800);  // beyond it every sample saturates
     v = _mm_max_epi16(_mm_min_epi16(v, limit), _mm_sub_epi16(_mm_setzero_si128(), limit));
     return _mm_packus_epi16(_mm_add_epi16(scale_lanes(v, scale), base), _mm_setzero_si128());
 }
 
-QHOST_SSSE3 __m128i bytes_in(const uint8_t *p, int n) {
+QP_QHOST_SSSE3 __m128i bytes_in(const uint8_t *p, int n) {
     __m128i v;
     if (n == 8) {
         v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
@@ -242,7 +242,7 @@ QHOST_SSSE3 __m128i bytes_in(const uint8_t *p, int n) {
 
 // The rounded mean of the cb or cr (k) pairs of 8 pixels, two rows when a
 // block of b is given: 4 values as int32.
-QHOST_SSSE3 __m128i pair_sums(const __m128i *a, const __m128i *b, int k) {
+QP_QHOST_SSSE3 __m128i pair_sums(const __m128i *a, const __m128i *b, int k) {
     const __m128i ones = _mm_set1_epi16(1);
     __m128i s = _mm_madd_epi16(gather(a, k), ones);
     if (b) s = _mm_add_epi32(s, _mm_madd_epi16(gather(b, k), ones));
@@ -319,25 +319,25 @@ __attribute__((target("ssse3"))) int yuv8_chroma_out_ssse3(uint8_t *u, uint8_t *
 // each register and block 1 in the high half, where the byte shuffles work.
 namespace {
 
-#define QHOST_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define QP_QHOST_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
-QHOST_AVX2 __m256i both(const int8_t *mask) {
+QP_QHOST_AVX2 __m256i both(const int8_t *mask) {
     return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(mask)));
 }
 
-QHOST_AVX2 __m256i gather2(const __m256i *in, int k) {
+QP_QHOST_AVX2 __m256i gather2(const __m256i *in, int k) {
     return _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(in[0], both(kYuv.gather[k][0])),
                                            _mm256_shuffle_epi8(in[1], both(kYuv.gather[k][1]))),
                            _mm256_shuffle_epi8(in[2], both(kYuv.gather[k][2])));
 }
 
 // The three loads of the blocks at p and p + 8 pixels.
-QHOST_AVX2 void load_blocks(__m256i *in, const PIXEL_YC *p) {
+QP_QHOST_AVX2 void load_blocks(__m256i *in, const PIXEL_YC *p) {
     const auto *a = reinterpret_cast<const __m128i *>(p), *b = reinterpret_cast<const __m128i *>(p + 8);
     for (int r = 0; r < 3; ++r) in[r] = _mm256_loadu2_m128i(b + r, a + r);
 }
 
-QHOST_AVX2 __m256i scale_lanes2(__m256i d, __m256 scale) {
+QP_QHOST_AVX2 __m256i scale_lanes2(__m256i d, __m256 scale) {
     const __m256i sign = _mm256_srai_epi16(d, 15), a = _mm256_abs_epi16(d), zero = _mm256_setzero_si256();
     const __m256 half = _mm256_set1_ps(0.5f);
     const __m256 lo = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(a, zero)), scale), half);
@@ -347,12 +347,12 @@ QHOST_AVX2 __m256i scale_lanes2(__m256i d, __m256 scale) {
 }
 
 // 16 samples as int16.
-QHOST_AVX2 __m256i widen(const uint8_t *p) {
+QP_QHOST_AVX2 __m256i widen(const uint8_t *p) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 }
 
 // Samples of block 0 in bytes 0..7, of block 1 in bytes 8..15.
-QHOST_AVX2 __m128i samples_out2(__m256i v, __m256 scale, __m256i base) {
+QP_QHOST_AVX2 __m128i samples_out2(__m256i v, __m256 scale, __m256i base) {
     const __m256i limit = _mm256_set1_epi16(4800);
     v = _mm256_max_epi16(_mm256_min_epi16(v, limit), _mm256_sub_epi16(_mm256_setzero_si256(), limit));
     const __m256i bytes = _mm256_packus_epi16(_mm256_add_epi16(scale_lanes2(v, scale), base), _mm256_setzero_si256());
