@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "edge.h"
-#include "edge_consts.h"
-#include "edge_x86.h"
+#include "edge/edge.h"
+#include "edge/edge_consts.h"
+#include "edge/edge_x86.h"
 
 // ---------------------------------------------------------------------------
 // Table and tracks. Names in Shift-JIS, the host's code page.
@@ -52,14 +52,16 @@ static FILTER_DLL filter = {
 
 QP_EXTERN_C QP_EXPORT FILTER_DLL *QP_CDECL GetFilterTable(void) { return &filter; }
 
+namespace edge {
+
 // ---------------------------------------------------------------------------
 // Per-frame constants
 
-edge_consts edge_setup(const edge_params *p) {
+Consts setup(const Params *p) {
     static const int k_of[3] = {16384, 21845, 9362};  // 1/4 (of the doubled sum), 1/3, 1/7 in 0.16 fixed point
     static const int s_mul[3] = {256, 384, 896};
     static const int s_div[3] = {5, 7, 15};
-    edge_consts c;
+    Consts c;
     c.kind = p->range == 0 ? 0 : p->range == 1 ? 1 : 2;
     c.b = c.kind == 2 ? 2 : 1;
     c.k = int16_t(p->reverse ? -k_of[c.kind] : k_of[c.kind]);
@@ -72,7 +74,7 @@ edge_consts edge_setup(const edge_params *p) {
 // ---------------------------------------------------------------------------
 // Border
 
-void edge_extend_border(PIXEL_YC *frame, int w, int h, int b, int pitch) {
+void extend_border(PIXEL_YC *frame, int w, int h, int b, int pitch) {
     for (int r = 0; r < h; ++r) {
         PIXEL_YC *row = frame + ptrdiff_t(r) * pitch;
         for (int c = 1; c <= b; ++c) row[-c] = row[0];  // in the slack of the row above
@@ -95,24 +97,24 @@ uint16_t usat(int x) { return uint16_t(x < 0 ? 0 : x > 65535 ? 65535 : x); }
 int16_t mulhi(int16_t x, int16_t k) { return int16_t((int32_t(x) * k) >> 16); }
 int16_t shl(int16_t x, int s) { return int16_t(uint16_t(unsigned(uint16_t(x)) << s)); }
 
-struct neighbour {
+struct Neighbour {
     int dx, dy;
 };
 // The upper-left set P and the mirrored lower-right set Q of each
 // neighbourhood, in the order in which they are summed.
 const int set_size[3] = {2, 3, 7};
-const neighbour set_p[3][7] = {
+const Neighbour set_p[3][7] = {
     {{0, -1}, {-1, 0}},
     {{-1, -1}, {0, -1}, {-1, 0}},
     {{-1, -2}, {0, -2}, {-2, -1}, {-1, -1}, {0, -1}, {-2, 0}, {-1, 0}},
 };
-const neighbour set_q[3][7] = {
+const Neighbour set_q[3][7] = {
     {{1, 0}, {0, 1}},
     {{1, 0}, {0, 1}, {1, 1}},
     {{1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}},
 };
 
-int16_t set_sum(const int16_t *s, ptrdiff_t ps, const neighbour *set, int n) {
+int16_t set_sum(const int16_t *s, ptrdiff_t ps, const Neighbour *set, int n) {
     int16_t sum = s[3 * set[0].dx + set[0].dy * ps];
     for (int i = 1; i < n; ++i) sum = sat(sum + s[3 * set[i].dx + set[i].dy * ps]);
     return sum;
@@ -120,7 +122,7 @@ int16_t set_sum(const int16_t *s, ptrdiff_t ps, const neighbour *set, int n) {
 
 // The output sample for a sample of value centre from the sums P and Q of
 // its two neighbour sets.
-int16_t edge_finish(int16_t centre, int16_t p, int16_t q, const edge_consts &c) {
+int16_t finish(int16_t centre, int16_t p, int16_t q, const Consts &c) {
     if (c.kind == 0) {
         p = shl(p, 1);
         q = shl(q, 1);
@@ -136,56 +138,56 @@ int16_t edge_finish(int16_t centre, int16_t p, int16_t q, const edge_consts &c) 
 }
 
 // The output sample for the sample at s, in a frame whose rows are ps samples apart.
-int16_t edge_sample(const int16_t *s, ptrdiff_t ps, const edge_consts &c) {
+int16_t sample(const int16_t *s, ptrdiff_t ps, const Consts &c) {
     const int n = set_size[c.kind];
-    return edge_finish(s[0], set_sum(s, ps, set_p[c.kind], n), set_sum(s, ps, set_q[c.kind], n), c);
+    return finish(s[0], set_sum(s, ps, set_p[c.kind], n), set_sum(s, ps, set_q[c.kind], n), c);
 }
 
 // The same for component k of pixel (x, y) of a w x h picture, each neighbour
 // read at the nearest pixel of the picture: what the border copies give,
 // without them.
-int16_t edge_sample_clamped(const int16_t *f, ptrdiff_t ps, int w, int h, int x, int y, int k,
-                            const edge_consts &c) {
-    const auto at = [&](const neighbour &o) {
+int16_t sample_clamped(const int16_t *f, ptrdiff_t ps, int w, int h, int x, int y, int k,
+                            const Consts &c) {
+    const auto at = [&](const Neighbour &o) {
         const int nx = x + o.dx < 0 ? 0 : x + o.dx >= w ? w - 1 : x + o.dx;
         const int ny = y + o.dy < 0 ? 0 : y + o.dy >= h ? h - 1 : y + o.dy;
         return f[ny * ps + 3 * nx + k];
     };
-    const auto sum = [&](const neighbour *set) {
+    const auto sum = [&](const Neighbour *set) {
         int16_t total = at(set[0]);
         for (int i = 1; i < set_size[c.kind]; ++i) total = sat(total + at(set[i]));
         return total;
     };
-    return edge_finish(f[y * ps + 3 * x + k], sum(set_p[c.kind]), sum(set_q[c.kind]), c);
+    return finish(f[y * ps + 3 * x + k], sum(set_p[c.kind]), sum(set_q[c.kind]), c);
 }
 
 }  // namespace
 
-void edge_kernel_c(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const edge_params *p) {
+void kernel_c(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const Params *p) {
     if (w <= 0 || h <= 0) return;
-    const edge_consts c = edge_setup(p);
-    edge_extend_border(src, w, h, c.b, pitch);
+    const Consts c = setup(p);
+    extend_border(src, w, h, c.b, pitch);
     const int groups = (w + 1) * 3 / 4;
     const ptrdiff_t ps = ptrdiff_t(pitch) * 3;
     for (int r = 0; r < h; ++r) {
-        int16_t *d = edge_samples(dst) + r * ps;
-        const int16_t *s = edge_samples(src) + r * ps;
+        int16_t *d = samples(dst) + r * ps;
+        const int16_t *s = samples(src) + r * ps;
         for (int g = 0; g < groups; ++g)
-            for (int k = 4 * g; k < 4 * g + 4; ++k) d[k] = edge_sample(s + k, ps, c);
+            for (int k = 4 * g; k < 4 * g + 4; ++k) d[k] = sample(s + k, ps, c);
     }
 }
 
-int edge_room_pitch(int w, int range) { return w + (range == 0 || range == 1 ? 3 : 5); }
+int room_pitch(int w, int range) { return w + (range == 0 || range == 1 ? 3 : 5); }
 
-void edge_kernel_checked(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const edge_params *p) {
+void kernel_checked(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const Params *p) {
     if (w <= 0 || h <= 0) return;
-    const edge_consts c = edge_setup(p);
+    const Consts c = setup(p);
     const ptrdiff_t ps = ptrdiff_t(pitch) * 3;
     const int16_t *s = reinterpret_cast<const int16_t *>(src);
     for (int y = 0; y < h; ++y) {
-        int16_t *d = edge_samples(dst) + y * ps;
+        int16_t *d = samples(dst) + y * ps;
         for (int x = 0; x < w; ++x)
-            for (int k = 0; k < 3; ++k) d[3 * x + k] = edge_sample_clamped(s, ps, w, h, x, y, k, c);
+            for (int k = 0; k < 3; ++k) d[3 * x + k] = sample_clamped(s, ps, w, h, x, y, k, c);
     }
 }
 
@@ -193,41 +195,36 @@ void edge_kernel_checked(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, i
 // Choice of kernel, once per load
 
 namespace {
-bool always() { return true; }
-}  // namespace
-
-const edge_impl edge_impls[] = {
-    {"c", edge_kernel_c, always},
-#if EDGE_X86
-    {"sse2", edge_kernel_sse2, edge_has_sse2},
-    {"avx2", edge_kernel_avx2, edge_has_avx2},
+constexpr Impl kImpls[] = {
+    {"c", kernel_c, cpu::Isa::kPlain},
+#if QP_X86
+    {"sse2", kernel_sse2, cpu::Isa::kSse2},
+    {"avx2", kernel_avx2, cpu::Isa::kAvx2},
 #endif
 };
-const int edge_impl_count = int(sizeof edge_impls / sizeof edge_impls[0]);
+}  // namespace
 
-static edge_kernel_fn choose_kernel() {
-    edge_kernel_fn best = edge_kernel_c;
-    for (const edge_impl &i : edge_impls)
-        if (i.usable()) best = i.kernel;
-    return best;
-}
+std::span<const Impl> kernels() { return kImpls; }
 
-const edge_kernel_fn edge_kernel = choose_kernel();
+const KernelFn kernel = cpu::best(kernels()).kernel;
+
+}  // namespace edge
 
 // ---------------------------------------------------------------------------
 // Per-frame callback
 
 static BOOL QP_CDECL func_proc(FILTER *fp, FILTER_PROC_INFO *fpip) {
-    const edge_params p = {fp->track[0], fp->track[1], fp->track[2], fp->track[3], fp->check[0] != 0};
+    using namespace edge;
+    const Params p = {fp->track[0], fp->track[1], fp->track[2], fp->track[3], fp->check[0] != 0};
     if (p.lower >= p.upper) return TRUE;  // nothing passes the limits: the frame goes through as it is
     if (fpip->w <= 0 || fpip->h <= 0) return TRUE;
     PIXEL_YC *const src = fpip->ycp_edit;
     PIXEL_YC *const dst = fpip->ycp_temp;
     fpip->ycp_edit = dst;
     fpip->ycp_temp = src;
-    if (fpip->max_w < edge_room_pitch(fpip->w, p.range))
-        edge_kernel_checked(dst, src, fpip->max_w, fpip->w, fpip->h, &p);  // no room for the border copies
+    if (fpip->max_w < room_pitch(fpip->w, p.range))
+        kernel_checked(dst, src, fpip->max_w, fpip->w, fpip->h, &p);  // no room for the border copies
     else
-        edge_kernel(dst, src, fpip->max_w, fpip->w, fpip->h, &p);
+        kernel(dst, src, fpip->max_w, fpip->w, fpip->h, &p);
     return TRUE;
 }

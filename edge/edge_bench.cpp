@@ -29,11 +29,10 @@ int main(int argc, char **argv) {
     std::printf("%dx%d, pitch %d, %d rounds, medians; each kernel in turn with a memcpy of the frame (%.1f MB)\n", w,
                 h, pitch, rounds, double(bytes) / 1e6);
     std::printf("%-8s %-7s %9s %13s %9s %9s\n", "kernel", "range", "x memcpy", "(q1-q3)", "ms", "memcpy");
-    for (int i = 0; i < edge_impl_count; ++i) {
-        const edge_impl &impl = edge_impls[i];
-        if (!impl.usable()) continue;
+    for (const edge::Impl &impl : edge::kernels()) {
+        if (!cpu::has(impl.isa)) continue;
         for (int range = 0; range < 3; ++range) {
-            const edge_params p = {128, range, 32, 128, false};
+            const edge::Params p = {128, range, 32, 128, false};
             const testkit::Timing t = testkit::alternate(rounds, copy, [&] { impl.kernel(dst, src, pitch, w, h, &p); });
             char spread[48];
             std::snprintf(spread, sizeof spread, "(%.2f-%.2f)", t.q1, t.q3);

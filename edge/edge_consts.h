@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-#include "edge.h"
+#include "edge/edge.h"
 
-struct edge_consts {
+namespace edge {
+
+struct Consts {
     int kind;     // neighbourhood: 0 two against two, 1 three against three, 2 seven against seven
     int b;        // border width the neighbourhood reaches, in pixels
     int16_t k;    // averaging factor, negative when reversed
@@ -15,7 +17,9 @@ struct edge_consts {
 };
 
 // The constants of one call, from the track and check-box values.
-edge_consts edge_setup(const edge_params *p);
+Consts setup(const Params *p);
 
 // Samples of a frame; a row is 3 x pitch of them.
-inline int16_t *edge_samples(PIXEL_YC *f) { return reinterpret_cast<int16_t *>(f); }
+inline int16_t *samples(PIXEL_YC *f) { return reinterpret_cast<int16_t *>(f); }
+
+}  // namespace edge

@@ -200,7 +200,7 @@ TEST(EdgeBorder, HoldsTheNearestPicturePixel) {
             Frame f(w + 2 * b + 1, h);
             f.randomize(w, h, uint32_t(w * 10 + h + b));
             const Frame source = f;
-            edge_extend_border(f.origin(), w, h, b, f.pitch());
+            edge::extend_border(f.origin(), w, h, b, f.pitch());
             for (int y = -b; y < h + b; ++y)
                 for (int x = -b; x < w + b; ++x)
                     ASSERT_TRUE(testkit::same(f.at(x, y), source.at(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1))))
@@ -412,12 +412,11 @@ TEST(EdgeSimd, MatchesThePlainKernel) {
     const short extremes[] = {-32768, -32767, -16384, -8192, -1, 0, 1, 4095, 8191, 16384, 32766, 32767};
     const int large[] = {127, 128, 129, 255, 333, 720, 1921, 2049, 2051, 4099};
     int checked = 0;
-    for (int i = 0; i < edge_impl_count; ++i) {
-        const edge_impl &impl = edge_impls[i];
-        if (impl.kernel == edge_kernel_c || !impl.usable()) continue;
-        testkit::Rng rng(uint32_t(1234 + i));
+    for (const edge::Impl &impl : edge::kernels()) {
+        if (impl.kernel == edge::kernel_c || !cpu::has(impl.isa)) continue;
+        testkit::Rng rng(uint32_t(1234 + (&impl - edge::kernels().data())));
         for (int n = 0; n < 600; ++n) {
-            edge_params p;
+            edge::Params p;
             p.range = rng.below(8) == 0 ? rng.range(-3, 9) : rng.below(3);
             p.reverse = rng.below(2) != 0;
             p.strength = rng.below(10) == 0 ? rng.range(-70000, 70000) : rng.range(0, 256);
@@ -439,7 +438,7 @@ TEST(EdgeSimd, MatchesThePlainKernel) {
                     if (mode == 3 && rng.below(2)) v = int16_t(v * 8);
                 }
             Frame src_c = src, src_simd = src, dst_c(pitch, h), dst_simd(pitch, h);
-            edge_kernel_c(dst_c.origin(), src_c.origin(), pitch, w, h, &p);
+            edge::kernel_c(dst_c.origin(), src_c.origin(), pitch, w, h, &p);
             impl.kernel(dst_simd.origin(), src_simd.origin(), pitch, w, h, &p);
             const auto diff = changed(dst_simd, dst_c);
             ASSERT_TRUE(diff.empty()) << impl.name << " case " << n << ": " << w << "x" << h << " pitch " << pitch

@@ -1,13 +1,15 @@
 // edge: the SIMD kernels for x86, the plain kernel's steps lane for lane.
 
-#include "edge_x86.h"
+#include "edge/edge_x86.h"
 
 #include <cstdint>
 
-#include "edge_consts.h"
+#include "edge/edge_consts.h"
 
-#if EDGE_X86
+#if QP_X86
 #include <immintrin.h>
+
+namespace edge {
 
 // ---------------------------------------------------------------------------
 // SIMD kernels: the same steps on 16, 8 or 4 lanes at a time. A row ends with
@@ -17,32 +19,32 @@
 
 namespace {
 
-#define EDGE_SSE2 __attribute__((target("sse2"), always_inline)) inline
-#define EDGE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define QP_EDGE_SSE2 __attribute__((target("sse2"), always_inline)) inline
+#define QP_EDGE_AVX2 __attribute__((target("avx2"), always_inline)) inline
 
 // Asks for the newest row a loop reads well before it gets there; the
 // hardware's own prefetch alone leaves these loops waiting on the cache.
 constexpr int kAhead = 512;  // samples
-EDGE_SSE2 void prefetch(const int16_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + kAhead), _MM_HINT_T0); }
+QP_EDGE_SSE2 void prefetch(const int16_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + kAhead), _MM_HINT_T0); }
 
 // ----- 8 and 4 lanes
 
-struct sse2_consts {
+struct Sse2Consts {
     __m128i k, s, up, lo;
 };
 
-EDGE_SSE2 sse2_consts consts_sse2(const edge_consts &ec) {
+QP_EDGE_SSE2 Sse2Consts consts_sse2(const Consts &ec) {
     return {_mm_set1_epi16(ec.k), _mm_set1_epi16(ec.s), _mm_set1_epi16(int16_t(ec.up)), _mm_set1_epi16(int16_t(ec.lo))};
 }
 
 template <bool Half>
-EDGE_SSE2 __m128i load_sse2(const int16_t *p) {
+QP_EDGE_SSE2 __m128i load_sse2(const int16_t *p) {
     const auto *v = reinterpret_cast<const __m128i *>(p);
     return Half ? _mm_loadl_epi64(v) : _mm_loadu_si128(v);
 }
 
 template <bool Half>
-EDGE_SSE2 void store_sse2(int16_t *p, __m128i v) {
+QP_EDGE_SSE2 void store_sse2(int16_t *p, __m128i v) {
     auto *d = reinterpret_cast<__m128i *>(p);
     if (Half)
         _mm_storel_epi64(d, v);
@@ -52,15 +54,15 @@ EDGE_SSE2 void store_sse2(int16_t *p, __m128i v) {
 
 // The samples of neighbour (dx, dy) of the samples at s, rows ps apart.
 template <bool Half>
-struct taps_sse2 {
+struct TapsSse2 {
     const int16_t *s;
     ptrdiff_t ps;
-    EDGE_SSE2 __m128i operator()(int dx, int dy) const { return load_sse2<Half>(s + 3 * dx + dy * ps); }
+    QP_EDGE_SSE2 __m128i operator()(int dx, int dy) const { return load_sse2<Half>(s + 3 * dx + dy * ps); }
 };
 
 // P' and Q': the upper-left and the lower-right sum, scaled by K.
 template <int Kind, bool Half>
-EDGE_SSE2 __m128i scaled_p_sse2(const taps_sse2<Half> &at, __m128i k) {
+QP_EDGE_SSE2 __m128i scaled_p_sse2(const TapsSse2<Half> &at, __m128i k) {
     __m128i p;
     if constexpr (Kind == 0) {
         p = _mm_adds_epi16(at(0, -1), at(-1, 0));
@@ -79,7 +81,7 @@ EDGE_SSE2 __m128i scaled_p_sse2(const taps_sse2<Half> &at, __m128i k) {
 }
 
 template <int Kind, bool Half>
-EDGE_SSE2 __m128i scaled_q_sse2(const taps_sse2<Half> &at, __m128i k) {
+QP_EDGE_SSE2 __m128i scaled_q_sse2(const TapsSse2<Half> &at, __m128i k) {
     __m128i q;
     if constexpr (Kind == 0) {
         q = _mm_adds_epi16(at(1, 0), at(0, 1));
@@ -98,7 +100,7 @@ EDGE_SSE2 __m128i scaled_q_sse2(const taps_sse2<Half> &at, __m128i k) {
 }
 
 // The output samples from P', Q' and the samples themselves.
-EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const sse2_consts &c) {
+QP_EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const Sse2Consts &c) {
     const __m128i d = _mm_sub_epi16(p, q);  // cannot saturate: |P'|, |Q'| <= 10923
     const __m128i m = _mm_cmpgt_epi16(_mm_setzero_si128(), d);
     __m128i a = _mm_xor_si128(d, m);
@@ -113,8 +115,8 @@ EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const sse2_c
 // Two against two or three against three: 8 output samples (4 when Half) for
 // the samples at s.
 template <int Kind, bool Half>
-EDGE_SSE2 __m128i lanes_sse2(const int16_t *s, ptrdiff_t ps, const sse2_consts &c) {
-    const taps_sse2<Half> at = {s, ps};
+QP_EDGE_SSE2 __m128i lanes_sse2(const int16_t *s, ptrdiff_t ps, const Sse2Consts &c) {
+    const TapsSse2<Half> at = {s, ps};
     return finish_sse2(scaled_p_sse2<Kind>(at, c.k), scaled_q_sse2<Kind>(at, c.k), at(0, 0), c);
 }
 
@@ -122,7 +124,7 @@ EDGE_SSE2 __m128i lanes_sse2(const int16_t *s, ptrdiff_t ps, const sse2_consts &
 // rows are computed before any is stored, so that the loads they share are
 // made once: fewer loads per sample outweigh making each sum twice.
 template <int Kind, int Rows>
-EDGE_SSE2 void block_sse2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const sse2_consts &c) {
+QP_EDGE_SSE2 void block_sse2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const Sse2Consts &c) {
     __m128i out[Rows];
     for (; j + 8 <= m; j += 8) {
         prefetch(src + Rows * ps + j);
@@ -142,9 +144,9 @@ EDGE_SSE2 void block_sse2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j,
 // made once. One step of such a row: Q' of the samples at s into q and, with
 // Out, the output samples into d, with P' from p.
 template <int Kind, bool Out, bool Half>
-EDGE_SSE2 void shared_step_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
-                                const sse2_consts &c) {
-    const taps_sse2<Half> at = {s, ps};
+QP_EDGE_SSE2 void shared_step_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
+                                const Sse2Consts &c) {
+    const TapsSse2<Half> at = {s, ps};
     const __m128i qv = scaled_q_sse2<Kind>(at, c.k);
     store_sse2<Half>(q, qv);
     if (Out) store_sse2<Half>(d, finish_sse2(load_sse2<Half>(p), qv, at(0, 0), c));
@@ -153,7 +155,7 @@ EDGE_SSE2 void shared_step_sse2(int16_t *d, int16_t *q, const int16_t *p, const 
 // Sample j of an output row or of its P' row. The rows above the picture
 // have neither (null), and arithmetic on a null pointer is undefined.
 template <bool Out, class T>
-EDGE_SSE2 T *at_out(T *row, int j) {
+QP_EDGE_SSE2 T *at_out(T *row, int j) {
     if constexpr (Out)
         return row + j;
     else
@@ -162,8 +164,8 @@ EDGE_SSE2 T *at_out(T *row, int j) {
 
 // The samples [j, n) of a row that are left for 8 and 4 lanes.
 template <int Kind, bool Out>
-EDGE_SSE2 void shared_tail_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
-                                int n, const sse2_consts &c) {
+QP_EDGE_SSE2 void shared_tail_sse2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
+                                int n, const Sse2Consts &c) {
     for (; j + 8 <= n; j += 8)
         shared_step_sse2<Kind, Out, false>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
     if (j < n) shared_step_sse2<Kind, Out, true>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
@@ -172,32 +174,32 @@ EDGE_SSE2 void shared_tail_sse2(int16_t *d, int16_t *q, const int16_t *p, const 
 // Q' of the 8 samples before a row, which the row b further down takes for
 // its first 3b samples.
 template <int Kind>
-EDGE_SSE2 void shared_lead_sse2(int16_t *q, const int16_t *s, ptrdiff_t ps, const sse2_consts &c) {
+QP_EDGE_SSE2 void shared_lead_sse2(int16_t *q, const int16_t *s, ptrdiff_t ps, const Sse2Consts &c) {
     shared_step_sse2<Kind, false, false>(nullptr, q - 8, nullptr, s - 8, ps, c);
 }
 
 // ----- 16 lanes
 
-struct avx2_consts {
+struct Avx2Consts {
     __m256i k, s, up, lo;
 };
 
-EDGE_AVX2 avx2_consts consts_avx2(const edge_consts &ec) {
+QP_EDGE_AVX2 Avx2Consts consts_avx2(const Consts &ec) {
     return {_mm256_set1_epi16(ec.k), _mm256_set1_epi16(ec.s), _mm256_set1_epi16(int16_t(ec.up)),
             _mm256_set1_epi16(int16_t(ec.lo))};
 }
 
-EDGE_AVX2 __m256i load_avx2(const int16_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
-EDGE_AVX2 void store_avx2(int16_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
+QP_EDGE_AVX2 __m256i load_avx2(const int16_t *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
+QP_EDGE_AVX2 void store_avx2(int16_t *p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v); }
 
-struct taps_avx2 {
+struct TapsAvx2 {
     const int16_t *s;
     ptrdiff_t ps;
-    EDGE_AVX2 __m256i operator()(int dx, int dy) const { return load_avx2(s + 3 * dx + dy * ps); }
+    QP_EDGE_AVX2 __m256i operator()(int dx, int dy) const { return load_avx2(s + 3 * dx + dy * ps); }
 };
 
 template <int Kind>
-EDGE_AVX2 __m256i scaled_p_avx2(const taps_avx2 &at, __m256i k) {
+QP_EDGE_AVX2 __m256i scaled_p_avx2(const TapsAvx2 &at, __m256i k) {
     __m256i p;
     if constexpr (Kind == 0) {
         p = _mm256_adds_epi16(at(0, -1), at(-1, 0));
@@ -216,7 +218,7 @@ EDGE_AVX2 __m256i scaled_p_avx2(const taps_avx2 &at, __m256i k) {
 }
 
 template <int Kind>
-EDGE_AVX2 __m256i scaled_q_avx2(const taps_avx2 &at, __m256i k) {
+QP_EDGE_AVX2 __m256i scaled_q_avx2(const TapsAvx2 &at, __m256i k) {
     __m256i q;
     if constexpr (Kind == 0) {
         q = _mm256_adds_epi16(at(1, 0), at(0, 1));
@@ -234,7 +236,7 @@ EDGE_AVX2 __m256i scaled_q_avx2(const taps_avx2 &at, __m256i k) {
     return _mm256_mulhi_epi16(q, k);
 }
 
-EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const avx2_consts &c) {
+QP_EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const Avx2Consts &c) {
     const __m256i d = _mm256_sub_epi16(p, q);
     const __m256i m = _mm256_cmpgt_epi16(_mm256_setzero_si256(), d);
     __m256i a = _mm256_xor_si256(d, m);
@@ -247,14 +249,14 @@ EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const avx2_c
 }
 
 template <int Kind>
-EDGE_AVX2 __m256i lanes_avx2(const int16_t *s, ptrdiff_t ps, const avx2_consts &c) {
-    const taps_avx2 at = {s, ps};
+QP_EDGE_AVX2 __m256i lanes_avx2(const int16_t *s, ptrdiff_t ps, const Avx2Consts &c) {
+    const TapsAvx2 at = {s, ps};
     return finish_avx2(scaled_p_avx2<Kind>(at, c.k), scaled_q_avx2<Kind>(at, c.k), at(0, 0), c);
 }
 
 template <int Kind, int Rows>
-EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const avx2_consts &c,
-                          const sse2_consts &c4) {
+QP_EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j, int m, const Avx2Consts &c,
+                          const Sse2Consts &c4) {
     __m256i out[Rows];
     for (; j + 16 <= m; j += 16) {
         if (j % 32 == 0)  // once a cache line, for each row that no block before has read
@@ -266,9 +268,9 @@ EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int j,
 }
 
 template <int Kind, bool Out>
-EDGE_AVX2 void shared_step_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
-                                const avx2_consts &c) {
-    const taps_avx2 at = {s, ps};
+QP_EDGE_AVX2 void shared_step_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps,
+                                const Avx2Consts &c) {
+    const TapsAvx2 at = {s, ps};
     const __m256i qv = scaled_q_avx2<Kind>(at, c.k);
     store_avx2(q, qv);
     if (Out) store_avx2(d, finish_avx2(load_avx2(p), qv, at(0, 0), c));
@@ -277,15 +279,15 @@ EDGE_AVX2 void shared_step_avx2(int16_t *d, int16_t *q, const int16_t *p, const 
 // Rows rows at once, rows ps apart in the frame, each with its own ring
 // buffers: the rows share most of their loads.
 template <int Kind, bool Out, int Rows>
-EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const int16_t *const *p, const int16_t *s,
-                                ptrdiff_t ps, int n, const avx2_consts &c, const sse2_consts &c4) {
+QP_EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const int16_t *const *p, const int16_t *s,
+                                ptrdiff_t ps, int n, const Avx2Consts &c, const Sse2Consts &c4) {
     for (int i = 0; i < Rows; ++i) shared_lead_sse2<Kind>(q[i], s + i * ps, ps, c4);
     int j = 0;
     for (; j + 16 <= n; j += 16) {
         for (int i = 0; i < Rows; ++i) prefetch(s + (i + (Kind == 0 ? 1 : 2)) * ps + j);
         __m256i qv[Rows], out[Rows];
         for (int i = 0; i < Rows; ++i) {
-            const taps_avx2 at = {s + i * ps + j, ps};
+            const TapsAvx2 at = {s + i * ps + j, ps};
             qv[i] = scaled_q_avx2<Kind>(at, c.k);
             if (Out) out[i] = finish_avx2(load_avx2(p[i] + j), qv[i], at(0, 0), c);
         }
@@ -298,8 +300,8 @@ EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const int1
 }
 
 template <int Kind, bool Out>
-EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
-                                int n, const avx2_consts &c, const sse2_consts &c4) {
+QP_EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int j,
+                                int n, const Avx2Consts &c, const Sse2Consts &c4) {
     for (; j + 16 <= n; j += 16) {
         prefetch(s + (Kind == 0 ? 1 : 2) * ps + j);
         shared_step_avx2<Kind, Out>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
@@ -310,21 +312,21 @@ EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, const 
 // ----- One kernel per instruction set. Each call builds its constants, so
 // the row loops below stay free of any instruction set.
 
-struct isa_sse2 {
+struct IsaSse2 {
     static constexpr int block_rows = 2;  // eight registers on 32-bit x86
     static constexpr int shared_rows = 1;
 
     template <int Kind, int Rows>
     static __attribute__((target("sse2"))) void block(int16_t *dst, const int16_t *src, ptrdiff_t ps, int m,
-                                                      const edge_consts &ec) {
+                                                      const Consts &ec) {
         block_sse2<Kind, Rows>(dst, src, ps, 0, m, consts_sse2(ec));
     }
 
     template <int Kind, bool Out>
     static __attribute__((target("sse2"))) void shared_row(int16_t *d, int16_t *q, const int16_t *p,
                                                            const int16_t *s, ptrdiff_t ps, int n,
-                                                           const edge_consts &ec) {
-        const sse2_consts c = consts_sse2(ec);
+                                                           const Consts &ec) {
+        const Sse2Consts c = consts_sse2(ec);
         shared_lead_sse2<Kind>(q, s, ps, c);
         int j = 0;
         for (; j + 8 <= n; j += 8) {
@@ -335,20 +337,20 @@ struct isa_sse2 {
     }
 };
 
-struct isa_avx2 {
+struct IsaAvx2 {
     static constexpr int block_rows = 4;
 
     template <int Kind, int Rows>
     static __attribute__((target("avx2"))) void block(int16_t *dst, const int16_t *src, ptrdiff_t ps, int m,
-                                                      const edge_consts &ec) {
+                                                      const Consts &ec) {
         block_avx2<Kind, Rows>(dst, src, ps, 0, m, consts_avx2(ec), consts_sse2(ec));
     }
 
     template <int Kind, bool Out>
     static __attribute__((target("avx2"))) void shared_row(int16_t *d, int16_t *q, const int16_t *p,
                                                            const int16_t *s, ptrdiff_t ps, int n,
-                                                           const edge_consts &ec) {
-        const sse2_consts c4 = consts_sse2(ec);
+                                                           const Consts &ec) {
+        const Sse2Consts c4 = consts_sse2(ec);
         shared_lead_sse2<Kind>(q, s, ps, c4);
         shared_tail_avx2<Kind, Out>(d, q, p, s, ps, 0, n, consts_avx2(ec), c4);
     }
@@ -358,7 +360,7 @@ struct isa_avx2 {
     template <int Kind, bool Out, int Rows>
     static __attribute__((target("avx2"))) void shared_block(int16_t *const *d, int16_t *const *q,
                                                              const int16_t *const *p, const int16_t *s,
-                                                             ptrdiff_t ps, int n, const edge_consts &ec) {
+                                                             ptrdiff_t ps, int n, const Consts &ec) {
         shared_rows_avx2<Kind, Out, Rows>(d, q, p, s, ps, n, consts_avx2(ec), consts_sse2(ec));
     }
 };
@@ -371,7 +373,7 @@ constexpr int kStrip = 6144;
 constexpr int kLead = 16;  // Q' kept before a strip's first sample, 3b of them used; keeps the rows aligned
 
 template <class Isa, int Kind>
-void rows_simd(int16_t *dst, const int16_t *src, ptrdiff_t ps, int h, int m, const edge_consts &ec) {
+void rows_simd(int16_t *dst, const int16_t *src, ptrdiff_t ps, int h, int m, const Consts &ec) {
     if constexpr (Kind != 2) {
         int r = 0;
         if constexpr (Isa::block_rows >= 4)
@@ -409,35 +411,28 @@ void rows_simd(int16_t *dst, const int16_t *src, ptrdiff_t ps, int h, int m, con
 
 // Border, then the rows through the kernel of the neighbourhood.
 template <class Isa>
-void simd_kernel(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const edge_params *p) {
+void simd_kernel(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const Params *p) {
     if (w <= 0 || h <= 0) return;
-    const edge_consts c = edge_setup(p);
-    edge_extend_border(src, w, h, c.b, pitch);
+    const Consts c = setup(p);
+    extend_border(src, w, h, c.b, pitch);
     const int m = (w + 1) * 3 / 4 * 4;
     const ptrdiff_t ps = ptrdiff_t(pitch) * 3;
     switch (c.kind) {
-    case 0: rows_simd<Isa, 0>(edge_samples(dst), edge_samples(src), ps, h, m, c); break;
-    case 1: rows_simd<Isa, 1>(edge_samples(dst), edge_samples(src), ps, h, m, c); break;
-    default: rows_simd<Isa, 2>(edge_samples(dst), edge_samples(src), ps, h, m, c); break;
+    case 0: rows_simd<Isa, 0>(samples(dst), samples(src), ps, h, m, c); break;
+    case 1: rows_simd<Isa, 1>(samples(dst), samples(src), ps, h, m, c); break;
+    default: rows_simd<Isa, 2>(samples(dst), samples(src), ps, h, m, c); break;
     }
 }
 
 }  // namespace
 
-void edge_kernel_sse2(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const edge_params *p) {
-    simd_kernel<isa_sse2>(dst, src, pitch, w, h, p);
+void kernel_sse2(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const Params *p) {
+    simd_kernel<IsaSse2>(dst, src, pitch, w, h, p);
 }
-void edge_kernel_avx2(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const edge_params *p) {
-    simd_kernel<isa_avx2>(dst, src, pitch, w, h, p);
+void kernel_avx2(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const Params *p) {
+    simd_kernel<IsaAvx2>(dst, src, pitch, w, h, p);
 }
 
-bool edge_has_sse2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2");
-}
-bool edge_has_avx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
+}  // namespace edge
 
 #endif

@@ -12,7 +12,6 @@
 #include "fuzz/input.h"
 #include "fuzz/scratch.h"
 #include "host/color.h"
-#include "host/color_x86.h"
 #include "host/error.h"
 #include "host/formats.h"
 #include "host/media.h"
@@ -39,18 +38,10 @@ void check_conversions(const std::vector<uint8_t> &bytes) {
     std::memcpy(yc, bytes.data(), size_t(w) * sizeof(PIXEL_YC));
     qhost::bgr_to_yc_ref(want.data(), bytes.data(), w);
     qhost::yc_to_bgr_ref(bgr_want.data(), yc, w);
-    struct Fast {
-        const char *name;
-        void (*in)(PIXEL_YC *, const uint8_t *, int);
-        void (*out)(uint8_t *, const PIXEL_YC *, int);
-    };
-    std::vector<Fast> fast = {{"chosen", qhost::bgr_to_yc, qhost::yc_to_bgr}};
-#if QHOST_X86
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("ssse3")) fast.push_back({"ssse3", qhost::bgr_to_yc_ssse3, qhost::yc_to_bgr_ssse3});
-    if (__builtin_cpu_supports("avx2")) fast.push_back({"avx2", qhost::bgr_to_yc_avx2, qhost::yc_to_bgr_avx2});
-#endif
-    for (const Fast &f : fast) {
+    std::vector<qhost::BgrKernels> fast = {{"chosen", qhost::bgr_to_yc, qhost::yc_to_bgr, cpu::Isa::kPlain}};
+    for (const qhost::BgrKernels &k : qhost::bgr_kernel_table())
+        if (cpu::has(k.isa)) fast.push_back(k);
+    for (const qhost::BgrKernels &f : fast) {
         got.assign(got.size(), mark);
         f.in(got.data(), bytes.data(), w);
         if (!same(want.data(), got.data(), size_t(w) + 1)) fuzz::broken(f.name);

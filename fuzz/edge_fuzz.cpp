@@ -12,28 +12,28 @@ size_t room_before(int pitch) { return 2 * size_t(pitch) + 2; }
 size_t room_after(int pitch) { return 2 * size_t(pitch); }
 
 // The picture filtered by the plain kernel in a frame with the room.
-std::vector<PIXEL_YC> expected(const std::vector<PIXEL_YC> &pic, int w, int h, const edge_params &p) {
+std::vector<PIXEL_YC> expected(const std::vector<PIXEL_YC> &pic, int w, int h, const edge::Params &p) {
     const int pitch = w + 5;
     fuzz::Frame src(pitch, h, room_before(pitch), room_after(pitch)), dst(pitch, h, 0, 0);
     for (int y = 0; y < h; ++y) std::copy_n(&pic[size_t(y) * size_t(w)], w, src.origin() + ptrdiff_t(y) * pitch);
-    edge_kernel_c(dst.origin(), src.origin(), pitch, w, h, &p);
+    edge::kernel_c(dst.origin(), src.origin(), pitch, w, h, &p);
     return fuzz::picture(dst.origin(), pitch, w, h);
 }
 
 // Every kernel of the build against the plain one, frames with the room.
-void check_kernels(const fuzz::FilterCall &c, const edge_params &p) {
-    if (c.w <= 0 || c.h <= 0 || c.pitch < edge_room_pitch(c.w, p.range)) return;
+void check_kernels(const fuzz::FilterCall &c, const edge::Params &p) {
+    if (c.w <= 0 || c.h <= 0 || c.pitch < edge::room_pitch(c.w, p.range)) return;
     std::vector<PIXEL_YC> want;
-    for (int i = 0; i < edge_impl_count; ++i) {
-        if (!edge_impls[i].usable()) continue;
+    for (const edge::Impl &impl : edge::kernels()) {
+        if (!cpu::has(impl.isa)) continue;
         fuzz::Frame src(c.pitch, c.rows, room_before(c.pitch), room_after(c.pitch)), dst(c.pitch, c.rows, 0, 0);
         src.fill(c.seed, c.in_range_pixels);
-        edge_impls[i].kernel(dst.origin(), src.origin(), c.pitch, c.w, c.h, &p);
+        impl.kernel(dst.origin(), src.origin(), c.pitch, c.w, c.h, &p);
         const std::vector<PIXEL_YC> got = fuzz::picture(dst.origin(), c.pitch, c.w, c.h);
-        if (i == 0)
+        if (want.empty())
             want = got;
         else if (!fuzz::same(want, got))
-            fuzz::broken(edge_impls[i].name);
+            fuzz::broken(impl.name);
     }
 }
 
@@ -42,8 +42,8 @@ void check_kernels(const fuzz::FilterCall &c, const edge_params &p) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Input in(data, size);
     const fuzz::FilterCall c = fuzz::read_call(in, *GetFilterTable(), 2300);
-    const edge_params p = {c.track[0], c.track[1], c.track[2], c.track[3], c.check[0] != 0};
-    const bool room = c.pitch >= edge_room_pitch(c.w, p.range);
+    const edge::Params p = {c.track[0], c.track[1], c.track[2], c.track[3], c.check[0] != 0};
+    const bool room = c.pitch >= edge::room_pitch(c.w, p.range);
     const size_t before = room ? room_before(c.pitch) : 0, after = room ? room_after(c.pitch) : 0;
     fuzz::check_empty_untouched(c, before, after);
 

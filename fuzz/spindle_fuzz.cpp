@@ -15,13 +15,12 @@ void check_variants(const fuzz::FilterCall &c) {
     want.fill(1, true);
     spindle_resample_ref(want.origin(), src.origin(), c.pitch, c.w, c.h, &p);
     const std::vector<PIXEL_YC> ref = fuzz::picture(want.origin(), c.pitch, p.cols, p.rows);
-    spindle_variant v[8];
-    const int n = spindle_variants(v, 8);
-    for (int i = 0; i < n; ++i) {
+    for (const spindle::Impl &v : spindle::kernels()) {
+        if (!cpu::has(v.isa)) continue;
         fuzz::Frame got(c.pitch, c.rows, 0, 0);
         got.fill(2, true);
-        v[i].fn(got.origin(), src.origin(), c.pitch, c.w, c.h, &p);
-        if (!fuzz::same(ref, fuzz::picture(got.origin(), c.pitch, p.cols, p.rows))) fuzz::broken(v[i].name);
+        v.resample(got.origin(), src.origin(), c.pitch, c.w, c.h, &p);
+        if (!fuzz::same(ref, fuzz::picture(got.origin(), c.pitch, p.cols, p.rows))) fuzz::broken(v.name);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "bench.h"
+#include "host/bench.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,6 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
-#include <time.h>
 #endif
 
 #include "host/color.h"
@@ -25,81 +24,16 @@
 #include "host/plugin.h"
 #include "host/run.h"
 #include "host/text.h"
+#include "testkit/alternate.h"
 
 namespace qhost {
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Milliseconds on a clock that stands still while the thread waits for a
-// core: the CPU time of this thread where the system keeps it finely, else
-// the wall clock. Other work on a shared machine then weighs on a timing only
-// through the caches and the memory bus, not through the time slices it takes.
-double now_ms() {
-#if !defined(_WIN32)
-    timespec t;
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-#endif
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-}
-
-#if defined(_WIN32)
-const char kClockName[] = "wall clock";
-#else
-const char kClockName[] = "CPU time of the thread";
-#endif
-
-template <class F>
-double time_ms(F &&f) {
-    const double t0 = now_ms();
-    f();
-    return now_ms() - t0;
-}
-
-// The same for the programs we start and wait for: their CPU time, user and
-// system, where the system counts it; else the wall clock.
-double children_ms() {
-#if !defined(_WIN32)
-    rusage u;
-    if (getrusage(RUSAGE_CHILDREN, &u) == 0)
-        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-               double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3;
-#endif
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-}
-
-// The value at fraction q of the sorted values, the nearest rank.
-double quantile(std::vector<double> v, double q) {
-    std::sort(v.begin(), v.end());
-    return v[size_t(double(v.size() - 1) * q + 0.5)];
-}
-
-struct Stats {
-    double ratio = 0, q1 = 0, q3 = 0;  // median, lower and upper quartile of work / memcpy, round by round
-    double ms = 0, copy_ms = 0;        // median times of the work and of the memcpy
-};
-
-// Rounds of one memcpy and one piece of work, in turn, the order changing
-// every round, so that whatever else the machine does weighs on both alike.
-template <class Copy, class Work>
-Stats alternate(int rounds, Copy &&copy, Work &&work) {
-    copy(), work(), copy(), work();  // caches, page tables, branch history
-    const size_t n = size_t(rounds);
-    std::vector<double> c(n), k(n), r(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (i % 2 == 0) {
-            c[i] = time_ms(copy);
-            k[i] = time_ms(work);
-        } else {
-            k[i] = time_ms(work);
-            c[i] = time_ms(copy);
-        }
-        r[i] = k[i] / std::max(c[i], 1e-6);
-    }
-    return {quantile(r, 0.5), quantile(r, 0.25), quantile(r, 0.75), quantile(k, 0.5), quantile(c, 0.5)};
-}
+using testkit::kClockName;
+using testkit::quantile;
+using Stats = testkit::Timing;
 
 // Random samples in the working ranges (luma 0 .. 4095, colour differences
 // -2048 .. 2047) over the picture and the room around it.
@@ -201,12 +135,14 @@ std::vector<std::string> default_plugins(std::vector<std::string> &notes) {
 // The peer
 
 #if defined(_WIN32)
-const char kQuiet[] = " >NUL 2>&1";
+const char kNull[] = "NUL";
 #else
-const char kQuiet[] = " >/dev/null 2>&1";
+const char kNull[] = "/dev/null";
 #endif
 
-bool have_ffmpeg() { return std::system((std::string("ffmpeg -hide_banner -version") + kQuiet).c_str()) == 0; }
+bool have_ffmpeg() {
+    return std::system((std::string("ffmpeg -hide_banner -version >") + kNull + " 2>&1").c_str()) == 0;
+}
 
 std::string replace_all(std::string s, const std::string &from, const std::string &to) {
     for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
@@ -217,7 +153,7 @@ std::string replace_all(std::string s, const std::string &from, const std::strin
 class PeerInput {
   public:
     PeerInput() {
-        const auto tag = std::to_string(Clock::now().time_since_epoch().count());
+        const auto tag = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
         dir_ = fs::temp_directory_path() / ("qhost-bench-" + tag);
         fs::create_directories(dir_);
     }
@@ -249,40 +185,61 @@ class PeerInput {
         return path.string();
     }
 
+    const fs::path &dir() const { return dir_; }
+
   private:
     fs::path dir_;
 };
 
 struct PeerResult {
     bool ok = false;
-    double ms = 0;  // per frame, the null pipeline's cost taken off
+    double ms = 0;  // per frame
 };
 
-// Milliseconds of one ffmpeg run over `frames` copies of the frame in `file`
-// through `graph`, single-threaded; negative when ffmpeg fails.
-double ffmpeg_ms(const std::string &file, int w, int h, int frames, const std::string &graph) {
-    const std::string cmd = "ffmpeg -hide_banner -nostdin -v error -filter_threads 1 -threads 1 -stream_loop " +
-                            std::to_string(frames - 1) + " -f rawvideo -pix_fmt yuv444p16le -s " + std::to_string(w) +
-                            "x" + std::to_string(h) + " -i \"" + file + "\" -vf \"" + graph +
-                            "\" -threads 1 -f null -" + kQuiet;
-    const double t0 = children_ms();
-    const int rc = std::system(cmd.c_str());
-    const double ms = children_ms() - t0;
-    return rc == 0 ? ms : -1;
+// CPU seconds of the programs we started and waited for, where the system
+// counts them; negative where it does not.
+double children_cpu_s() {
+#if defined(_WIN32)
+    return -1;
+#else
+    rusage u;
+    if (getrusage(RUSAGE_CHILDREN, &u) != 0) return -1;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+#endif
 }
 
-// The graph's cost per frame: runs of it alternated with runs of the null
-// graph, the difference of their medians.
-PeerResult time_peer(const std::string &file, int w, int h, const std::string &graph) {
-    constexpr int kFrames = 10, kRuns = 3;
-    std::vector<double> with, without;
-    for (int i = 0; i < kRuns; ++i) {
-        const double a = ffmpeg_ms(file, w, h, kFrames, graph);
-        const double b = ffmpeg_ms(file, w, h, kFrames, "null");
-        if (a < 0 || b < 0) return {};
-        with.push_back(a), without.push_back(b);
+// ffmpeg's own time for the graph alone: its `bench` filter, placed before
+// and after the graph, logs the time between the two for every frame, on the
+// wall clock. The median of those times, the first frames left out as the
+// warm-up, over copies of the frame in `file` (more of a small one),
+// single-threaded;
+// scaled by the share of its run that ffmpeg spent on a core (its CPU time
+// over its wall time), so that a busy machine weighs on it as on our own
+// column, which counts CPU time.
+PeerResult time_peer(const PeerInput &in, const std::string &file, int w, int h, const std::string &graph) {
+    constexpr int kWarmUp = 8;
+    const int frames = int(std::clamp<int64_t>(int64_t(40) * 1920 * 1080 / std::max<int64_t>(int64_t(w) * h, 1), 40, 200));
+    const fs::path log = in.dir() / "ffmpeg.log";
+    const std::string cmd = "ffmpeg -hide_banner -nostdin -nostats -v info -filter_threads 1 -threads 1 -stream_loop " +
+                            std::to_string(frames - 1) + " -f rawvideo -pix_fmt yuv444p16le -s " + std::to_string(w) +
+                            "x" + std::to_string(h) + " -i \"" + file + "\" -vf \"bench=start," + graph +
+                            ",bench=stop\" -threads 1 -f null - >" + kNull + " 2>\"" + log.string() + "\"";
+    const double cpu0 = children_cpu_s();
+    const auto wall0 = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) return {};
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = children_cpu_s() - cpu0;
+    const double on_core = cpu0 >= 0 && wall > 0 ? std::clamp(cpu / wall, 0.05, 1.0) : 1.0;
+    std::ifstream text(log);
+    std::vector<double> per_frame;
+    for (std::string line; std::getline(text, line);) {
+        const size_t at = line.find("[bench @");
+        const size_t t = at == std::string::npos ? at : line.find("] t:", at);
+        if (t != std::string::npos) per_frame.push_back(std::atof(line.c_str() + t + 4) * 1e3);
     }
-    return {true, std::max(0.0, (quantile(with, 0.5) - quantile(without, 0.5)) / kFrames)};
+    if (int(per_frame.size()) <= kWarmUp) return {};
+    per_frame.erase(per_frame.begin(), per_frame.begin() + kWarmUp);
+    return {true, quantile(per_frame, 0.5) * on_core};
 }
 
 // ---------------------------------------------------------------------------
@@ -331,14 +288,14 @@ void time_plugin(const std::string &arg, const BenchOptions &opt, PeerInput *pee
             if (!frames.fits(fpip.w, fpip.h)) fault = "returned a picture larger than its frames allow";
         };
         Row row{fs::path(path).filename().string(), c.what, w, h, pitch, {}, {}, {}};
-        row.s = alternate(opt.rounds, frame_copy(frames, h), call);
+        row.s = testkit::alternate(opt.rounds, frame_copy(frames, h), call);
         if (frames.damaged_guard()) fault = "wrote outside the frames it was lent";
         if (!fault.empty()) fail(kFailed, path, fault + " (" + c.what + ")");
         if (peer && !c.peer.empty()) {
             randomize(frames.edit(), pitch, h, 1);
             const std::string graph = replace_all(replace_all(c.peer, "{W}", std::to_string(w)), "{H}", std::to_string(h));
             row.peer_what = c.peer_what;
-            row.peer = time_peer(peer->file(frames.edit(), pitch, w, h), w, h, graph);
+            row.peer = time_peer(*peer, peer->file(frames.edit(), pitch, w, h), w, h, graph);
         }
         rows.push_back(row);
     }
@@ -360,7 +317,7 @@ void time_host(const BenchOptions &opt, std::vector<Row> &rows) {
     const PIXEL_YC *const src = frames.edit();
     const auto copy = frame_copy(frames, h);
     const auto add = [&](const char *what, auto &&f) {
-        rows.push_back({"host", what, w, h, pitch, alternate(opt.rounds, copy, f), {}, {}});
+        rows.push_back({"host", what, w, h, pitch, testkit::alternate(opt.rounds, copy, f), {}, {}});
     };
     add("BGR 8-bit -> working", [&] {
         for (int y = 0; y < h; ++y) bgr_to_yc(work + ptrdiff_t(y) * pitch, &bgr[size_t(y) * size_t(w) * 3], w);
@@ -368,17 +325,11 @@ void time_host(const BenchOptions &opt, std::vector<Row> &rows) {
     add("working -> BGR 8-bit DIB", [&] { to_dib(dib.data(), src, w, h, pitch); });
     add("y4m 420 8-bit -> working", [&] {
         const uint8_t *Y = yuv.data(), *U = Y + size_t(w) * size_t(h), *V = U + cw * ch;
-        for (int y = 0; y < h; ++y)
-            s8.row_in(work + ptrdiff_t(y) * pitch, Y + size_t(y) * size_t(w), U + size_t(y / 2) * cw, V + size_t(y / 2) * cw, w, 1);
+        s8.picture_in(work, pitch, Y, U, V, w, h, 1, 1);
     });
     add("working -> y4m 420 8-bit", [&] {
         uint8_t *Y = yuv.data(), *U = Y + size_t(w) * size_t(h), *V = U + cw * ch;
-        for (int y = 0; y < h; ++y) s8.luma_row_out(Y + size_t(y) * size_t(w), src + ptrdiff_t(y) * pitch, w);
-        for (size_t y = 0; y < ch; ++y) {
-            const PIXEL_YC *r0 = src + ptrdiff_t(2 * y) * pitch;
-            const PIXEL_YC *r1 = 2 * y + 1 < size_t(h) ? r0 + pitch : r0;
-            s8.chroma_row_out(U + y * cw, V + y * cw, r0, r1, w, 1);
-        }
+        s8.picture_out(Y, U, V, src, pitch, w, h, 1, 1);
     });
 }
 
@@ -446,9 +397,9 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
     }
     if (peer_asked && !peer_found) t += "\nffmpeg was not found: no peer column\n";
     if (peer_asked && peer_found)
-        t += std::string("\nffmpeg: 16-bit 4:4:4 planes, one thread, ") +
-             (kClockName[0] == 'w' ? "wall clock" : "CPU time") +
-             " per frame less that of the same pipeline with the\nnull filter, over the memcpy of the row beside it\n";
+        t += "\nffmpeg: 16-bit 4:4:4 planes, one thread; the filter alone, timed by ffmpeg's bench filter before and\n"
+             "after it: the median over the frames, times the share of the run that ffmpeg spent on a core; over\n"
+             "the memcpy of the row beside it\n";
     for (const std::string &n : notes) t += "note: " + n + "\n";
     return t;
 }

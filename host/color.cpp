@@ -1,8 +1,9 @@
-#include "color.h"
+#include "host/color.h"
 
 #include "host/color_x86.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qhost {
 
@@ -39,29 +40,27 @@ void yc_to_bgr_ref(uint8_t *bgr, const PIXEL_YC *src, int w) {
 
 namespace {
 
-// The fastest kernels that this processor runs, chosen once.
-struct Kernels {
-    void (*in)(PIXEL_YC *, const uint8_t *, int) = bgr_to_yc_ref;
-    void (*out)(uint8_t *, const PIXEL_YC *, int) = yc_to_bgr_ref;
-    const char *name = "plain";
-    Kernels() {
-#if QHOST_X86
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2")) in = bgr_to_yc_avx2, out = yc_to_bgr_avx2, name = "avx2";
-        else if (__builtin_cpu_supports("ssse3")) in = bgr_to_yc_ssse3, out = yc_to_bgr_ssse3, name = "ssse3";
+constexpr BgrKernels kBgrKernels[] = {
+    {"plain", bgr_to_yc_ref, yc_to_bgr_ref, cpu::Isa::kPlain},
+#if QP_X86
+    {"ssse3", bgr_to_yc_ssse3, yc_to_bgr_ssse3, cpu::Isa::kSsse3},
+    {"avx2", bgr_to_yc_avx2, yc_to_bgr_avx2, cpu::Isa::kAvx2},
 #endif
-    }
 };
-const Kernels &kernels() {
-    static const Kernels k;
+
+// The fastest that this processor runs, chosen once.
+const BgrKernels &chosen() {
+    static const BgrKernels &k = cpu::best(bgr_kernel_table());
     return k;
 }
 
 }  // namespace
 
-void bgr_to_yc(PIXEL_YC *dst, const uint8_t *bgr, int w) { kernels().in(dst, bgr, w); }
-void yc_to_bgr(uint8_t *bgr, const PIXEL_YC *src, int w) { kernels().out(bgr, src, w); }
-const char *bgr_kernels() { return kernels().name; }
+std::span<const BgrKernels> bgr_kernel_table() { return kBgrKernels; }
+
+void bgr_to_yc(PIXEL_YC *dst, const uint8_t *bgr, int w) { chosen().in(dst, bgr, w); }
+void yc_to_bgr(uint8_t *bgr, const PIXEL_YC *src, int w) { chosen().out(bgr, src, w); }
+const char *bgr_kernels() { return chosen().name; }
 
 // ---------------------------------------------------------------------------
 // YUV planes.
@@ -73,7 +72,27 @@ int64_t div_round(int64_t n, int64_t d) { return n >= 0 ? (2 * n + d) / (2 * d) 
 
 }  // namespace
 
-YuvScale::YuvScale(int bits, bool full_range) : bits_(bits), full_(full_range) {
+namespace {
+
+constexpr Yuv8Kernels kYuv8Kernels[] = {
+    {"plain", nullptr, nullptr, nullptr, cpu::Isa::kPlain},
+#if QP_X86
+    {"ssse3", yuv8_row_in_ssse3, yuv8_luma_out_ssse3, yuv8_chroma_out_ssse3, cpu::Isa::kSsse3},
+    {"avx2", yuv8_row_in_avx2, yuv8_luma_out_avx2, yuv8_chroma_out_avx2, cpu::Isa::kAvx2},
+#endif
+};
+
+const Yuv8Kernels &best_yuv8() {
+    static const Yuv8Kernels &k = cpu::best(yuv8_kernel_table());
+    return k;
+}
+
+}  // namespace
+
+std::span<const Yuv8Kernels> yuv8_kernel_table() { return kYuv8Kernels; }
+
+YuvScale::YuvScale(int bits, bool full_range, const Yuv8Kernels *kernels)
+    : bits_(bits), full_(full_range), fast_(kernels ? *kernels : best_yuv8()), scale8_() {
     const int64_t top = (int64_t(1) << bits) - 1, step = int64_t(1) << (bits - 8);
     const int64_t luma_black = full_range ? 0 : 16 * step, luma_span = full_range ? top : 219 * step;
     const int64_t chroma_mid = int64_t(1) << (bits - 1), chroma_span = full_range ? top : 224 * step;
@@ -86,6 +105,8 @@ YuvScale::YuvScale(int bits, bool full_range) : bits_(bits), full_(full_range) {
         luma_out_[v + 32768] = uint16_t(std::clamp<int64_t>(luma_black + div_round(v * luma_span, 4095), 0, top));
         chroma_out_[v + 32768] = uint16_t(std::clamp<int64_t>(chroma_mid + div_round(v * chroma_span, 4096), 0, top));
     }
+    scale8_ = {float(4095.0 / double(luma_span)), float(4096.0 / double(chroma_span)),
+               float(double(luma_span) / 4095.0), float(double(chroma_span) / 4096.0), int(luma_black)};
 }
 
 namespace {
@@ -127,7 +148,112 @@ void chroma_out_t(const YuvScale &s, T *u, T *v, const PIXEL_YC *a, const PIXEL_
 
 }  // namespace
 
+// 8-bit samples: the same lookups, with the subsampled chroma looked up once
+// for the pixels that share it and each pixel stored in at most two words.
+namespace {
+
+inline void put(PIXEL_YC *p, short y, uint32_t chroma) {
+    uint16_t w[3] = {uint16_t(y), uint16_t(chroma), uint16_t(chroma >> 16)};
+    std::memcpy(p, w, sizeof w);
+}
+
+// Two pixels that share their chroma, as one 64-bit and one 32-bit store.
+inline void put_pair(PIXEL_YC *p, short y0, short y1, uint32_t chroma) {
+    const uint64_t a = uint64_t(uint16_t(y0)) | uint64_t(chroma) << 16 | uint64_t(uint16_t(y1)) << 48;
+    std::memcpy(p, &a, 8);
+    std::memcpy(reinterpret_cast<char *>(p) + 8, &chroma, 4);
+}
+
+}  // namespace
+
+void YuvScale::row_in8(PIXEL_YC *dst, const uint8_t *y, const uint8_t *u, const uint8_t *v, int w, int cshift) const {
+    const auto chroma = [&](int i) { return uint32_t(uint16_t(chroma_in_[u[i]])) | uint32_t(uint16_t(chroma_in_[v[i]])) << 16; };
+    int x = fast_.row_in ? fast_.row_in(dst, y, u, v, w, cshift, scale8_) : 0;
+    if (cshift == 1)
+        for (; x + 2 <= w; x += 2) put_pair(dst + x, luma_in_[y[x]], luma_in_[y[x + 1]], chroma(x >> 1));
+    for (; x < w; ++x) put(dst + x, luma_in_[y[x]], chroma(x >> cshift));
+}
+
+void YuvScale::luma_out8(uint8_t *y, const PIXEL_YC *src, int w) const {
+    int x = fast_.luma_out ? fast_.luma_out(y, src, w, scale8_) : 0;
+    for (; x + 4 <= w; x += 4) {
+        const uint32_t a = luma_out(src[x].y), b = luma_out(src[x + 1].y), c = luma_out(src[x + 2].y),
+                       d = luma_out(src[x + 3].y);
+        const uint32_t four = a | b << 8 | c << 16 | d << 24;
+        std::memcpy(y + x, &four, 4);
+    }
+    for (; x < w; ++x) y[x] = uint8_t(luma_out(src[x].y));
+}
+
+// 4:2:0 and 4:2:2: the rounded mean of two pixels across and the rows a and b.
+void YuvScale::chroma_out8_pairs(uint8_t *u, uint8_t *v, const PIXEL_YC *a, const PIXEL_YC *b, int w) const {
+    const int pairs = w / 2, done = fast_.chroma_out ? fast_.chroma_out(u, v, a, b, w, scale8_) / 2 : 0;
+    if (a != b) {
+        for (int cx = done; cx < pairs; ++cx) {
+            const PIXEL_YC *p = a + 2 * cx, *q = b + 2 * cx;
+            u[cx] = uint8_t(chroma_out((p[0].cb + p[1].cb + q[0].cb + q[1].cb + 2) >> 2));
+            v[cx] = uint8_t(chroma_out((p[0].cr + p[1].cr + q[0].cr + q[1].cr + 2) >> 2));
+        }
+    } else {
+        for (int cx = done; cx < pairs; ++cx) {
+            const PIXEL_YC *p = a + 2 * cx;
+            u[cx] = uint8_t(chroma_out((p[0].cb + p[1].cb + 1) >> 1));
+            v[cx] = uint8_t(chroma_out((p[0].cr + p[1].cr + 1) >> 1));
+        }
+    }
+    if (w % 2) chroma_out_t(*this, u + pairs, v + pairs, a + 2 * pairs, b + 2 * pairs, 1, 1);
+}
+
 void YuvScale::row_in(PIXEL_YC *dst, const void *y, const void *u, const void *v, int w, int cshift) const {
+    if (bits_ == 8 && u && v && cshift <= 1)
+        row_in8(dst, static_cast<const uint8_t *>(y), static_cast<const uint8_t *>(u), static_cast<const uint8_t *>(v),
+                w, cshift);
+    else
+        row_in_plain(dst, y, u, v, w, cshift);
+}
+
+void YuvScale::luma_row_out(void *y, const PIXEL_YC *src, int w) const {
+    if (bits_ == 8) luma_out8(static_cast<uint8_t *>(y), src, w);
+    else luma_out_t(*this, static_cast<uint16_t *>(y), src, w);
+}
+
+void YuvScale::chroma_row_out(void *u, void *v, const PIXEL_YC *a, const PIXEL_YC *b, int w, int cshift) const {
+    if (bits_ == 8 && cshift == 1)
+        chroma_out8_pairs(static_cast<uint8_t *>(u), static_cast<uint8_t *>(v), a, b, w);
+    else
+        chroma_row_out_plain(u, v, a, b, w, cshift);
+}
+
+void YuvScale::picture_in(PIXEL_YC *dst, int pitch, const void *y, const void *u, const void *v, int w, int h,
+                          int hshift, int vshift) const {
+    const size_t bytes = bits_ == 8 ? 1 : 2, cw = size_t((w + (1 << hshift) - 1) >> hshift);
+    const auto *Y = static_cast<const uint8_t *>(y), *U = static_cast<const uint8_t *>(u),
+               *V = static_cast<const uint8_t *>(v);
+    for (int r = 0; r < h; ++r) {
+        const size_t crow = size_t(r >> vshift) * cw * bytes;
+        row_in(dst + ptrdiff_t(r) * pitch, Y + size_t(r) * size_t(w) * bytes, U ? U + crow : nullptr,
+               V ? V + crow : nullptr, w, hshift);
+    }
+}
+
+void YuvScale::picture_out(void *y, void *u, void *v, const PIXEL_YC *src, int pitch, int w, int h, int hshift,
+                           int vshift) const {
+    const size_t bytes = bits_ == 8 ? 1 : 2, cw = size_t((w + (1 << hshift) - 1) >> hshift);
+    auto *Y = static_cast<uint8_t *>(y), *U = static_cast<uint8_t *>(u), *V = static_cast<uint8_t *>(v);
+    const int ch = (h + (1 << vshift) - 1) >> vshift;
+    for (int cr = 0; cr < ch; ++cr) {
+        const int r = cr << vshift;
+        const PIXEL_YC *a = src + ptrdiff_t(r) * pitch;
+        const PIXEL_YC *b = vshift && r + 1 < h ? a + pitch : a;
+        luma_row_out(Y + size_t(r) * size_t(w) * bytes, a, w);
+        if (b != a) luma_row_out(Y + size_t(r + 1) * size_t(w) * bytes, b, w);
+        if (U && V) chroma_row_out(U + size_t(cr) * cw * bytes, V + size_t(cr) * cw * bytes, a, b, w, hshift);
+    }
+}
+
+// The plain versions: one sample at a time through the tables.
+
+void YuvScale::row_in_plain(PIXEL_YC *dst, const void *y, const void *u, const void *v, int w, int cshift) const {
     if (bits_ == 8)
         row_in_t(*this, dst, static_cast<const uint8_t *>(y), static_cast<const uint8_t *>(u),
                  static_cast<const uint8_t *>(v), w, cshift);
@@ -136,12 +262,12 @@ void YuvScale::row_in(PIXEL_YC *dst, const void *y, const void *u, const void *v
                  static_cast<const uint16_t *>(v), w, cshift);
 }
 
-void YuvScale::luma_row_out(void *y, const PIXEL_YC *src, int w) const {
+void YuvScale::luma_row_out_plain(void *y, const PIXEL_YC *src, int w) const {
     if (bits_ == 8) luma_out_t(*this, static_cast<uint8_t *>(y), src, w);
     else luma_out_t(*this, static_cast<uint16_t *>(y), src, w);
 }
 
-void YuvScale::chroma_row_out(void *u, void *v, const PIXEL_YC *a, const PIXEL_YC *b, int w, int cshift) const {
+void YuvScale::chroma_row_out_plain(void *u, void *v, const PIXEL_YC *a, const PIXEL_YC *b, int w, int cshift) const {
     if (bits_ == 8)
         chroma_out_t(*this, static_cast<uint8_t *>(u), static_cast<uint8_t *>(v), a, b, w, cshift);
     else

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -107,17 +108,27 @@ bool InFile::line(std::string &out, size_t max, const char *what) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+// Set by the first write to stdout that met a reader gone away (EPIPE). The
+// stream keeps its error flag, so every later write and flush fails too, on
+// whichever thread; they answer the same instead of reading an errno that
+// belongs to another write.
+std::atomic<bool> stdout_gone{false};
+}  // namespace
+
 bool stdout_write(const void *p, size_t n) {
     static const bool binary = (binary_mode(stdout), true);
     (void)binary;
+    if (stdout_gone) return false;
     if (n == 0 || std::fwrite(p, 1, n, stdout) == n) return true;
-    if (errno == EPIPE) return false;
+    if (errno == EPIPE) return !(stdout_gone = true);
     fail(kFailed, "<stdout>", "write failed: " + os_error());
 }
 
 bool stdout_flush() {
+    if (stdout_gone) return false;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-    if (errno == EPIPE) return false;
+    if (errno == EPIPE) return !(stdout_gone = true);
     fail(kFailed, "<stdout>", "write failed: " + os_error());
 }
 

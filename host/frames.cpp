@@ -1,6 +1,7 @@
-#include "frames.h"
+#include "host/frames.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qhost {
 
@@ -8,6 +9,17 @@ namespace {
 
 inline bool poisoned(const PIXEL_YC &p) {
     return p.y == Frames::kPoison.y && p.cb == Frames::kPoison.cb && p.cr == Frames::kPoison.cr;
+}
+
+// n pixels of poison, doubling what is written each step.
+void poison(PIXEL_YC *p, size_t n) {
+    if (n == 0) return;
+    p[0] = Frames::kPoison;
+    for (size_t done = 1; done < n;) {
+        const size_t k = std::min(done, n - done);
+        std::memcpy(p + done, p, k * sizeof(PIXEL_YC));
+        done += k;
+    }
 }
 
 size_t count_damaged(const PIXEL_YC *p, size_t n) {
@@ -26,19 +38,25 @@ Frames::Frames(int w, int h) {
     max_h_ = std::max(h, kMinH);
     guard_ = size_t(max_w_) + 64;
     alloc_ = guard_ + room_before() + size_t(max_w_) * size_t(max_h_) + room_after() + guard_;
+    edit_ = allocate();
+    temp_ = allocate();
+}
+
+PIXEL_YC *Frames::allocate() {
     // Fresh memory costs page faults once; every later frame reuses it.
-    a_.reset(new PIXEL_YC[alloc_]);
-    b_.reset(new PIXEL_YC[alloc_]);
-    std::fill_n(a_.get(), alloc_, kPoison);
-    std::fill_n(b_.get(), alloc_, kPoison);
-    edit_ = a_.get() + origin_offset();
-    temp_ = b_.get() + origin_offset();
+    blocks_.emplace_back(new PIXEL_YC[alloc_]);
+    poison(blocks_.back().get(), alloc_);
+    return blocks_.back().get() + origin_offset();
+}
+
+void Frames::add_spares(int n) {
+    for (int i = 0; i < n; ++i) spares_.push_back(allocate());
 }
 
 size_t Frames::damaged_guard() const {
     size_t bad = 0;
-    for (const PIXEL_YC *base : {a_.get(), b_.get()})
-        bad += count_damaged(base, guard_) + count_damaged(base + alloc_ - guard_, guard_);
+    for (const auto &block : blocks_)
+        bad += count_damaged(block.get(), guard_) + count_damaged(block.get() + alloc_ - guard_, guard_);
     return bad;
 }
 

@@ -16,6 +16,7 @@
 #include "host/color.h"
 #include "host/error.h"
 #include "host/files.h"
+#include "host/worker.h"
 
 namespace qhost {
 
@@ -99,33 +100,64 @@ Pipeline::Pipeline(std::unique_ptr<Source> source, std::vector<std::unique_ptr<F
 }
 
 bool Pipeline::produce(int i) {
+    if (!read(i, frames_->edit())) return false;
+    filter(i);
+    return true;
+}
+
+bool Pipeline::read(int i, PIXEL_YC *dst) {
     if (count_ >= 0 && i >= count_) return false;
+    return source_->read(i, dst, frames_->max_w());
+}
+
+void Pipeline::filter(int i) {
     frames_->set_size(source_->w(), source_->h());
-    if (!source_->read(i, frames_->edit(), frames_->max_w())) return false;
     for (auto &f : chain_) {
         const std::string wrong = frames_->call(f->record());
         if (!wrong.empty()) fail(kFailed, f->path(), wrong + " (frame " + std::to_string(i) + ")");
     }
-    return true;
 }
 
 int run_to_sinks(Pipeline &p, std::vector<std::unique_ptr<Sink>> &sinks, Progress &progress, bool *closed) {
+    // Frame i is filtered here while frame i + 1 is read into the reader's
+    // spare and frame i - 1 written from the writer's.
+    constexpr int kReading = 0, kWriting = 1;
+    Frames &f = p.frames();
+    f.add_spares(2);
+    bool have_next = false, gone = false;
+    // Declared after the flags they set, so that they end (waiting for their
+    // jobs) before the flags go, also when a frame throws.
+    Worker reader, writer;
+    const auto read_ahead = [&](int i) {
+        reader.start([&p, &have_next, i, dst = f.spare(kReading)] { have_next = p.read(i, dst); });
+    };
     int i = 0;
     *closed = false;
-    for (; !g_stop && p.produce(i); ++i) {
-        const Frames &f = p.frames();
+    read_ahead(0);
+    for (; !g_stop; ++i) {
+        reader.wait();
+        if (!have_next) break;
+        f.take_spare(kReading);
+        read_ahead(i + 1);
+        p.filter(i);
+        writer.wait();
+        if (gone) break;
+        if (i > 0) progress.update(i, p.count());
+        f.take_spare(kWriting);
         // Every sink gets the frame, so that a file beside a pipe whose
         // reader went away ends on a whole frame.
-        bool gone = false;
-        for (auto &s : sinks)
-            if (!s->write(i, f.edit(), f.w(), f.h(), f.max_w())) gone = true;
-        if (gone) {
-            *closed = true;
-            ++i;
-            break;
-        }
-        progress.update(i + 1, p.count());
+        writer.start([&sinks, &gone, i, w = f.w(), h = f.h(), pitch = f.max_w(), src = f.spare(kWriting)] {
+            for (auto &s : sinks)
+                if (!s->write(i, src, w, h, pitch)) gone = true;
+        });
     }
+    writer.wait();
+    try {
+        reader.wait();  // a frame read ahead after Ctrl-C or a closed pipe: not needed, nor its errors
+    } catch (const Error &) {
+    }
+    *closed = gone;
+    if (i > 0 && !gone) progress.update(i, p.count());
     // An input without frames is refused, and an interrupted run that wrote
     // none leaves every output as it was.
     if (i == 0 && !g_stop && !*closed) fail(kBadInput, p.source().name(), "has no frames");

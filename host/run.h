@@ -50,6 +50,12 @@ class Pipeline {
     // at frames().w() x h(). Returns false past the last frame.
     bool produce(int i);
 
+    // The two halves of produce: reads frame i into dst, a frame of the
+    // layout of frames() (which a helper thread may do), and runs the chain
+    // on the picture that frames().edit() holds as frame i.
+    bool read(int i, PIXEL_YC *dst);
+    void filter(int i);
+
   private:
     std::unique_ptr<Source> source_;
     std::vector<std::unique_ptr<Filter>> chain_;
@@ -58,7 +64,9 @@ class Pipeline {
 };
 
 // Pushes every frame through the sinks. Returns the number of frames done;
-// stops early at Ctrl-C or when a sink's reader went away (*closed).
+// stops early at Ctrl-C or when a sink's reader went away (*closed). The next
+// frame is read and the last one written on helper threads while the chain
+// works on this one; the filters are called from this thread, in order.
 int run_to_sinks(Pipeline &p, std::vector<std::unique_ptr<Sink>> &sinks, Progress &progress, bool *closed);
 
 // Exports through an output plug-in; every frame fetched also goes to the

@@ -115,14 +115,10 @@ class Y4mSource : public Source {
 
     void convert(PIXEL_YC *dst, int pitch) {
         const Planes p(w_, h_, chroma_);
-        const int bps = bytes_per_sample(chroma_);
         const uint8_t *y = buf_.data(), *u = y + p.luma, *v = u + p.chroma;
         const bool mono = chroma_ == Chroma::kMono;
-        for (int r = 0; r < h_; ++r) {
-            const size_t crow = size_t(r >> vshift(chroma_)) * size_t(p.cw) * size_t(bps);
-            scale_->row_in(dst + ptrdiff_t(r) * pitch, y + size_t(r) * size_t(w_) * size_t(bps),
-                           mono ? nullptr : u + crow, mono ? nullptr : v + crow, w_, hshift(chroma_));
-        }
+        scale_->picture_in(dst, pitch, y, mono ? nullptr : u, mono ? nullptr : v, w_, h_, hshift(chroma_),
+                           vshift(chroma_));
     }
 
     InFile in_;
@@ -156,16 +152,9 @@ class Y4mSink : public Sink {
         std::memcpy(buf_.data(), "FRAME\n", 6);
         const Chroma c = opt_.chroma;
         const Planes p(w, h, c);
-        const int bps = bytes_per_sample(c);
         uint8_t *y = buf_.data() + 6, *u = y + p.luma, *v = u + p.chroma;
-        for (int r = 0; r < h; ++r) scale_->luma_row_out(y + size_t(r) * size_t(w) * size_t(bps), src + ptrdiff_t(r) * pitch, w);
-        if (c != Chroma::kMono)
-            for (int cr = 0; cr < p.ch; ++cr) {
-                const PIXEL_YC *a = src + ptrdiff_t(cr << vshift(c)) * pitch;
-                const PIXEL_YC *b = vshift(c) && (cr << 1) + 1 < h ? a + pitch : a;
-                const size_t off = size_t(cr) * size_t(p.cw) * size_t(bps);
-                scale_->chroma_row_out(u + off, v + off, a, b, w, hshift(c));
-            }
+        const bool mono = c == Chroma::kMono;
+        scale_->picture_out(y, mono ? nullptr : u, mono ? nullptr : v, src, pitch, w, h, hshift(c), vshift(c));
         return out_.write(buf_.data(), buf_.size());
     }
     bool finish() override { return out_.close(); }

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "blend.h"
-#include "resample.h"
-#include "spindle.h"
+#include "spindle/blend.h"
+#include "spindle/resample.h"
+#include "spindle/spindle.h"
 
 // The straight mapping takes its column positions from a table made once per
 // strip of columns, and goes in two passes: each source row is blended
@@ -22,7 +22,7 @@
 // found by bisection: that run is blended without checks and only the pixels
 // on either side are checked.
 
-namespace spindle_fast {
+namespace spindle {
 
 void rot_positions_c(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim, int32_t *at, uint16_t *wi) {
     for (int i = 0; i < n; ++i) {
@@ -108,7 +108,7 @@ void vrow_c(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n) {
     for (int j = 0; j < 3 * n; ++j) out[j] = short((fy * h1[j] + (32 - fy) * h0[j]) / 1024);
 }
 
-const Impl kPlain = {run_c, rot_positions_c, hrow_c, vrow_c, nullptr, nullptr};
+const IsaKernels kPlain = {run_c, rot_positions_c, hrow_c, vrow_c, nullptr, nullptr};
 
 constexpr int kStrip = 640;  // columns per strip of the two-pass straight mapping: the widest output of the tracks
 
@@ -122,7 +122,7 @@ struct HRows {
     } row[3];
 };
 
-void resample_straight(const Impl &impl, PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h,
+void resample_straight(const IsaKernels &impl, PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h,
                        const spindle_params *p) {
     int32_t sx[kStrip], sx_bytes[kStrip];
     uint8_t fx[kStrip];
@@ -231,7 +231,7 @@ void resample_straight(const Impl &impl, PIXEL_YC *dst, const PIXEL_YC *src, int
     }
 }
 
-void resample_rotated(const Impl &impl, PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h,
+void resample_rotated(const IsaKernels &impl, PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h,
                       const spindle_params *p) {
     RotCols col;
     int32_t at[kChunk];
@@ -283,7 +283,7 @@ void resample_rotated(const Impl &impl, PIXEL_YC *dst, const PIXEL_YC *src, int 
     }
 }
 
-void resample_fast(const Impl &impl, PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h,
+void resample_fast(const IsaKernels &impl, PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h,
                    const spindle_params *p) {
     if (p->rotate) {
         resample_rotated(impl, dst, src, pitch, w, h, p);
@@ -296,7 +296,7 @@ void resample_plain(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h,
     resample_fast(kPlain, dst, src, pitch, w, h, p);
 }
 
-#if SPINDLE_X86
+#if QP_X86
 void resample_sse2(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const spindle_params *p) {
     resample_fast(kSse2, dst, src, pitch, w, h, p);
 }
@@ -306,44 +306,28 @@ void resample_avx2(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, 
 void resample_avx512(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const spindle_params *p) {
     resample_fast(kAvx512, dst, src, pitch, w, h, p);
 }
-bool has_avx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
 #endif
-spindle_resample_fn best_variant() {
-#if SPINDLE_X86
-    __builtin_cpu_init();  // may run before the runtime's own start-up
-    if (has_avx512()) return resample_avx512;
-    if (__builtin_cpu_supports("avx2")) return resample_avx2;
-    if (__builtin_cpu_supports("sse2")) return resample_sse2;
-#endif
-    return resample_plain;
-}
 
-// Chosen once, when the library loads.
-const spindle_resample_fn best_resample = best_variant();
+constexpr Impl kImpls[] = {
+    {"plain", resample_plain, cpu::Isa::kPlain},
+#if QP_X86
+    {"sse2", resample_sse2, cpu::Isa::kSse2},
+    {"avx2", resample_avx2, cpu::Isa::kAvx2},
+    {"avx512", resample_avx512, cpu::Isa::kAvx512bw},
+#endif
+};
 
 }  // namespace
-}  // namespace spindle_fast
 
-using spindle_fast::best_resample;
-using spindle_fast::resample_plain;
-#if SPINDLE_X86
-using spindle_fast::has_avx512;
-using spindle_fast::resample_avx2;
-using spindle_fast::resample_avx512;
-using spindle_fast::resample_sse2;
-#endif
+std::span<const Impl> kernels() { return kImpls; }
+
+namespace {
+// Chosen once, when the library loads.
+const spindle_resample_fn best_resample = cpu::best(kernels()).resample;
+}  // namespace
+
+}  // namespace spindle
 
 void spindle_resample(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const spindle_params *p) {
-    best_resample(dst, src, pitch, w, h, p);
-}
-
-int spindle_variants(spindle_variant *out, int max) {
-    int n = 0;
-    if (n < max) out[n++] = {"plain", resample_plain};
-#if SPINDLE_X86
-    if (n < max && __builtin_cpu_supports("sse2")) out[n++] = {"sse2", resample_sse2};
-    if (n < max && __builtin_cpu_supports("avx2")) out[n++] = {"avx2", resample_avx2};
-    if (n < max && has_avx512()) out[n++] = {"avx512", resample_avx512};
-#endif
-    return n;
+    spindle::best_resample(dst, src, pitch, w, h, p);
 }

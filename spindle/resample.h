@@ -6,15 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "spindle.h"
+#include "cpu/cpu.h"
+#include "spindle/spindle.h"
 
-#if defined(__i386__) || defined(__x86_64__)
-#define SPINDLE_X86 1
-#else
-#define SPINDLE_X86 0
-#endif
-
-namespace spindle_fast {
+namespace spindle {
 
 constexpr int kChunk = 1024;  // columns per table of the rotated mapping; wider outputs go in strips
 
@@ -60,10 +55,10 @@ inline void rot_pos(const RotCols &c, int i, const RotRow &r, int *sx, int *sy, 
 // wi[i] marks a top-left tap in the picture's last-but-one column: nothing may
 // be read past the pixel to its right.
 constexpr unsigned kNarrow = 1024;
-typedef void (*run_fn)(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const int32_t *at, const uint16_t *wi, int n);
+typedef void (*RunFn)(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const int32_t *at, const uint16_t *wi, int n);
 // Positions of a run of the rotated mapping, columns [a, a + n) of the strip:
 // at[i] = sy * pitch + sx, wi[i] = fy * 32 + fx, plus kNarrow where sx > wlim.
-typedef void (*rot_positions_fn)(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim, int32_t *at,
+typedef void (*RotPositionsFn)(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim, int32_t *at,
                                  uint16_t *wi);
 
 // The straight mapping goes in two passes. A horizontal pass blends the two taps of each column along one source row,
@@ -75,8 +70,8 @@ typedef void (*rot_positions_fn)(const RotCols &c, int a, int n, const RotRow &r
 // picture, sx given in bytes, with the weights wcol[i] = {32 − fx, fx,
 // 32 − fx, fx, 32 − fx, fx, 0, 0}; it may write sixteen bytes past its last
 // value.
-typedef void (*hrow_fn)(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8], int n);
-typedef void (*vrow_fn)(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n);
+typedef void (*HrowFn)(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8], int n);
+typedef void (*VrowFn)(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n);
 
 // Kernels with a word permute across a whole register may take the
 // horizontal pass kGroup columns at a time from one 64-byte load of the row:
@@ -90,26 +85,26 @@ struct alignas(64) HGroup {
     int16_t idx[32];  // sample of the load for each lane: {p[sx].k, p[sx + 1].k} per column and member
     int16_t wt[32];   // {32 − fx, fx} per pair; the last pair weighs nothing
 };
-typedef void (*hrow2_fn)(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *sx_bytes,
+typedef void (*Hrow2Fn)(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *sx_bytes,
                          const int16_t (*wcol)[8], int n);
-typedef void (*hgroups_fn)(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *at,
+typedef void (*HgroupsFn)(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *at,
                            const HGroup *g, int groups);
 
-struct Impl {
-    run_fn run;
-    rot_positions_fn rot_positions;
-    hrow_fn hrow;
-    vrow_fn vrow;
-    hgroups_fn hgroups;  // null where the kernel has no such permute
-    hrow2_fn hrow2;      // two rows of hrow at once; may be null
+struct IsaKernels {
+    RunFn run;
+    RotPositionsFn rot_positions;
+    HrowFn hrow;
+    VrowFn vrow;
+    HgroupsFn hgroups;  // null where the kernel has no such permute
+    Hrow2Fn hrow2;      // two rows of hrow at once; may be null
 };
 
 // The plain positions, with which the SIMD ones finish a run.
 void rot_positions_c(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim, int32_t *at, uint16_t *wi);
 
-#if SPINDLE_X86
+#if QP_X86
 // The kernels of each instruction set (resample_x86.cpp).
-extern const Impl kSse2, kAvx2, kAvx512;
+extern const IsaKernels kSse2, kAvx2, kAvx512;
 #endif
 
-}  // namespace spindle_fast
+}  // namespace spindle

@@ -1,19 +1,19 @@
 // spindle: the fast resampling's kernels for x86: SSE2, AVX2 and AVX-512.
 // Each gives exactly the bytes of the plain kernels in resample.cpp.
 
-#include "resample.h"
+#include "spindle/resample.h"
 
-#if SPINDLE_X86
+#if QP_X86
 #include <immintrin.h>
 
 #include <array>
 #include <cstring>
 
-#define SPINDLE_SSE2 __attribute__((target("sse2")))
-#define SPINDLE_AVX2 __attribute__((target("avx2")))
-#define SPINDLE_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+#define QP_SPINDLE_SSE2 __attribute__((target("sse2")))
+#define QP_SPINDLE_AVX2 __attribute__((target("avx2")))
+#define QP_SPINDLE_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 
-namespace spindle_fast {
+namespace spindle {
 namespace {
 
 // SSE2. One pixel's 2 x 2 taps are one load per source row; interleaving
@@ -43,17 +43,17 @@ constexpr std::array<TapWeights, 1024> kTapWeights = make_tap_weights();
 
 // Pixels p and p + 1 in the six lower 16-bit lanes. The wide load also takes
 // y and cb of p + 2, which carry no weight.
-SPINDLE_SSE2 inline __m128i load_taps_wide(const PIXEL_YC *p) {
+QP_SPINDLE_SSE2 inline __m128i load_taps_wide(const PIXEL_YC *p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
-SPINDLE_SSE2 inline __m128i load_taps_narrow(const PIXEL_YC *p) {
+QP_SPINDLE_SSE2 inline __m128i load_taps_narrow(const PIXEL_YC *p) {
     int32_t tail;  // cb and cr of p + 1; its y is in the first load
     std::memcpy(&tail, reinterpret_cast<const char *>(p) + 8, sizeof tail);
     return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), _mm_cvtsi32_si128(tail));
 }
 
 // The blended pixel in the three lower 16-bit lanes; the fourth is junk.
-SPINDLE_SSE2 inline __m128i blend_sse2(__m128i a, __m128i b, int widx) {
+QP_SPINDLE_SSE2 inline __m128i blend_sse2(__m128i a, __m128i b, int widx) {
     const TapWeights &wt = kTapWeights[size_t(widx)];
     const __m128i lo = _mm_unpacklo_epi16(a, b), hi = _mm_unpackhi_epi16(a, b);
     const __m128i right = _mm_or_si128(_mm_srli_si128(lo, 12), _mm_slli_si128(hi, 4));
@@ -65,12 +65,12 @@ SPINDLE_SSE2 inline __m128i blend_sse2(__m128i a, __m128i b, int widx) {
     return _mm_packs_epi32(s, s);
 }
 
-SPINDLE_SSE2 inline __m128i blend_at_sse2(const PIXEL_YC *p, int pitch, unsigned k) {
+QP_SPINDLE_SSE2 inline __m128i blend_at_sse2(const PIXEL_YC *p, int pitch, unsigned k) {
     if (k & kNarrow) return blend_sse2(load_taps_narrow(p), load_taps_narrow(p + pitch), int(k & 1023));
     return blend_sse2(load_taps_wide(p), load_taps_wide(p + pitch), int(k));
 }
 
-SPINDLE_SSE2 void run_sse2(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const int32_t *at, const uint16_t *wi,
+QP_SPINDLE_SSE2 void run_sse2(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const int32_t *at, const uint16_t *wi,
                            int n) {
     if (n <= 0) return;
     // Each store spills two junk bytes onto the next pixel, which the next
@@ -84,7 +84,7 @@ SPINDLE_SSE2 void run_sse2(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const i
 }
 
 // (a - b) / d truncated toward zero in four lanes, as quot().
-SPINDLE_SSE2 inline __m128i quot_sse2(__m128i aq, __m128i ar, __m128i bq, __m128i br, __m128i d) {
+QP_SPINDLE_SSE2 inline __m128i quot_sse2(__m128i aq, __m128i ar, __m128i bq, __m128i br, __m128i d) {
     __m128i q = _mm_sub_epi32(aq, bq), r = _mm_sub_epi32(ar, br);
     const __m128i borrow = _mm_srai_epi32(r, 31);
     q = _mm_add_epi32(q, borrow);
@@ -95,15 +95,15 @@ SPINDLE_SSE2 inline __m128i quot_sse2(__m128i aq, __m128i ar, __m128i bq, __m128
 }
 
 // a * b for a >= 0 and a * b < 2^32, four lanes.
-SPINDLE_SSE2 inline __m128i mul_u32(__m128i a, __m128i b) {
+QP_SPINDLE_SSE2 inline __m128i mul_u32(__m128i a, __m128i b) {
     const __m128i even = _mm_mul_epu32(a, b), odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), b);
     return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
-SPINDLE_SSE2 inline __m128i load4(const int *v) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(v)); }
+QP_SPINDLE_SSE2 inline __m128i load4(const int *v) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(v)); }
 
-SPINDLE_SSE2 void rot_positions_sse2(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim,
+QP_SPINDLE_SSE2 void rot_positions_sse2(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim,
                                      int32_t *at, uint16_t *wi) {
     const __m128i uq = _mm_set1_epi32(r.u.q), ur = _mm_set1_epi32(r.u.r), vq = _mm_set1_epi32(r.v.q),
                   vr = _mm_set1_epi32(r.v.r), dw = _mm_set1_epi32(r.out_w), dh = _mm_set1_epi32(r.out_h),
@@ -124,7 +124,7 @@ SPINDLE_SSE2 void rot_positions_sse2(const RotCols &c, int a, int n, const RotRo
 
 // The horizontal pass: the wide load and the same load moved on by one pixel,
 // interleaved, pair each sample with the one to its right.
-SPINDLE_SSE2 void hrow_sse2(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8],
+QP_SPINDLE_SSE2 void hrow_sse2(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8],
                             int n) {
     const char *base = reinterpret_cast<const char *>(row);
     for (int i = 0; i < n; ++i) {
@@ -137,12 +137,12 @@ SPINDLE_SSE2 void hrow_sse2(int32_t *h, const PIXEL_YC *row, const int32_t *sx_b
 
 // fy·v for |v| < 2^22 in four lanes, with one multiply-add: v = 1024·hi + lo
 // with 0 <= lo < 1024, and fy·v = fy·lo + (1024·fy)·hi, every factor 16 bits.
-SPINDLE_SSE2 inline __m128i mul_fy_sse2(__m128i v, __m128i fy_pairs) {
+QP_SPINDLE_SSE2 inline __m128i mul_fy_sse2(__m128i v, __m128i fy_pairs) {
     const __m128i lo_hi = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi32(1023)), _mm_slli_epi32(_mm_srai_epi32(v, 10), 16));
     return _mm_madd_epi16(lo_hi, fy_pairs);
 }
 
-SPINDLE_SSE2 void vrow_sse2(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n) {
+QP_SPINDLE_SSE2 void vrow_sse2(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n) {
     const __m128i fy_pairs = _mm_set1_epi32(fy | (fy << 26));  // {fy, 1024·fy} in every lane
     const __m128i bias = _mm_set1_epi32(1023);
     short *out = &d->y;
@@ -167,12 +167,12 @@ SPINDLE_SSE2 void vrow_sse2(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, i
 // AVX2: the same blend for two pixels at once, one in each 128-bit half, and
 // the positions eight at a time.
 
-SPINDLE_AVX2 inline __m256i load_halves(const void *lo, const void *hi) {
+QP_SPINDLE_AVX2 inline __m256i load_halves(const void *lo, const void *hi) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i *>(lo))),
                                    _mm_loadu_si128(static_cast<const __m128i *>(hi)), 1);
 }
 
-SPINDLE_AVX2 void run_avx2(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const int32_t *at, const uint16_t *wi,
+QP_SPINDLE_AVX2 void run_avx2(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const int32_t *at, const uint16_t *wi,
                            int n) {
     if (n <= 0) return;
     int i = 0;
@@ -201,7 +201,7 @@ SPINDLE_AVX2 void run_avx2(PIXEL_YC *d, const PIXEL_YC *base, int pitch, const i
     run_sse2(d + i, base, pitch, at + i, wi + i, n - i);
 }
 
-SPINDLE_AVX2 inline __m256i quot_avx2(__m256i aq, __m256i ar, __m256i bq, __m256i br, __m256i d) {
+QP_SPINDLE_AVX2 inline __m256i quot_avx2(__m256i aq, __m256i ar, __m256i bq, __m256i br, __m256i d) {
     __m256i q = _mm256_sub_epi32(aq, bq), r = _mm256_sub_epi32(ar, br);
     const __m256i borrow = _mm256_srai_epi32(r, 31);
     q = _mm256_add_epi32(q, borrow);
@@ -211,9 +211,9 @@ SPINDLE_AVX2 inline __m256i quot_avx2(__m256i aq, __m256i ar, __m256i bq, __m256
     return _mm256_sub_epi32(q, up);
 }
 
-SPINDLE_AVX2 inline __m256i load8(const int *v) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v)); }
+QP_SPINDLE_AVX2 inline __m256i load8(const int *v) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(v)); }
 
-SPINDLE_AVX2 void rot_positions_avx2(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim,
+QP_SPINDLE_AVX2 void rot_positions_avx2(const RotCols &c, int a, int n, const RotRow &r, int pitch, int wlim,
                                      int32_t *at, uint16_t *wi) {
     const __m256i uq = _mm256_set1_epi32(r.u.q), ur = _mm256_set1_epi32(r.u.r), vq = _mm256_set1_epi32(r.v.q),
                   vr = _mm256_set1_epi32(r.v.r), dw = _mm256_set1_epi32(r.out_w), dh = _mm256_set1_epi32(r.out_h),
@@ -237,11 +237,11 @@ SPINDLE_AVX2 void rot_positions_avx2(const RotCols &c, int a, int n, const RotRo
 }
 
 // {y, y', cb, cb', cr, cr', 0, 0} of pixels p and p + 1, in each half
-#define SPINDLE_TAP_PAIRS 0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -1, -1, -1, -1
+#define QP_SPINDLE_TAP_PAIRS 0, 1, 6, 7, 2, 3, 8, 9, 4, 5, 10, 11, -1, -1, -1, -1
 
-SPINDLE_AVX2 void hrow_avx2(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8],
+QP_SPINDLE_AVX2 void hrow_avx2(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8],
                             int n) {
-    const __m256i pairs = _mm256_setr_epi8(SPINDLE_TAP_PAIRS, SPINDLE_TAP_PAIRS);
+    const __m256i pairs = _mm256_setr_epi8(QP_SPINDLE_TAP_PAIRS, QP_SPINDLE_TAP_PAIRS);
     const __m256i close_up = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
     const char *base = reinterpret_cast<const char *>(row);
     int i = 0;
@@ -261,9 +261,9 @@ SPINDLE_AVX2 void hrow_avx2(int32_t *h, const PIXEL_YC *row, const int32_t *sx_b
 
 // Two rows, row and row + below (bytes), into h and h2, from one load of the
 // positions and weights.
-SPINDLE_AVX2 void hrow2_avx2(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *sx_bytes,
+QP_SPINDLE_AVX2 void hrow2_avx2(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *sx_bytes,
                              const int16_t (*wcol)[8], int n) {
-    const __m256i pairs = _mm256_setr_epi8(SPINDLE_TAP_PAIRS, SPINDLE_TAP_PAIRS);
+    const __m256i pairs = _mm256_setr_epi8(QP_SPINDLE_TAP_PAIRS, QP_SPINDLE_TAP_PAIRS);
     const __m256i close_up = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
     const char *base = reinterpret_cast<const char *>(row);
     int i = 0;
@@ -283,9 +283,9 @@ SPINDLE_AVX2 void hrow2_avx2(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdi
     }
 }
 
-#undef SPINDLE_TAP_PAIRS
+#undef QP_SPINDLE_TAP_PAIRS
 
-SPINDLE_AVX2 void vrow_avx2(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n) {
+QP_SPINDLE_AVX2 void vrow_avx2(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n) {
     const __m256i f = _mm256_set1_epi32(fy), g = _mm256_set1_epi32(32 - fy);
     short *out = &d->y;
     const int m = 3 * n;
@@ -315,9 +315,9 @@ SPINDLE_AVX2 void vrow_avx2(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, i
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-SPINDLE_AVX512 inline __m128i load16(const void *p) { return _mm_loadu_si128(static_cast<const __m128i *>(p)); }
+QP_SPINDLE_AVX512 inline __m128i load16(const void *p) { return _mm_loadu_si128(static_cast<const __m128i *>(p)); }
 
-SPINDLE_AVX512 inline __m512i load_quarters(const void *p0, const void *p1, const void *p2, const void *p3) {
+QP_SPINDLE_AVX512 inline __m512i load_quarters(const void *p0, const void *p1, const void *p2, const void *p3) {
     __m512i v = _mm512_castsi128_si512(load16(p0));
     v = _mm512_inserti32x4(v, load16(p1), 1);
     v = _mm512_inserti32x4(v, load16(p2), 2);
@@ -325,13 +325,13 @@ SPINDLE_AVX512 inline __m512i load_quarters(const void *p0, const void *p1, cons
 }
 
 // v / 1024 truncated toward zero: negative v is moved up by 1023 before the shift.
-SPINDLE_AVX512 inline __m512i div1024_avx512(__m512i v) {
+QP_SPINDLE_AVX512 inline __m512i div1024_avx512(__m512i v) {
     const __m512i up = _mm512_mask_add_epi32(v, _mm512_cmplt_epi32_mask(v, _mm512_setzero_si512()), v,
                                              _mm512_set1_epi32(1023));
     return _mm512_srai_epi32(up, 10);
 }
 
-SPINDLE_AVX512 void hrow_avx512(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8],
+QP_SPINDLE_AVX512 void hrow_avx512(int32_t *h, const PIXEL_YC *row, const int32_t *sx_bytes, const int16_t (*wcol)[8],
                                 int n) {
     // {y, y', cb, cb', cr, cr', 0, 0} of pixels p and p + 1, in each quarter
     const __m512i pairs =
@@ -349,7 +349,7 @@ SPINDLE_AVX512 void hrow_avx512(int32_t *h, const PIXEL_YC *row, const int32_t *
     hrow_avx2(h + 3 * i, row, sx_bytes + i, wcol + i, n - i);
 }
 
-SPINDLE_AVX512 void hgroups_avx512(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *at,
+QP_SPINDLE_AVX512 void hgroups_avx512(int32_t *h, int32_t *h2, const PIXEL_YC *row, ptrdiff_t below, const int32_t *at,
                                    const HGroup *g, int groups) {
     const char *base = reinterpret_cast<const char *>(row);
     if (!h2) {
@@ -369,7 +369,7 @@ SPINDLE_AVX512 void hgroups_avx512(int32_t *h, int32_t *h2, const PIXEL_YC *row,
     }
 }
 
-SPINDLE_AVX512 void vrow_avx512(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n) {
+QP_SPINDLE_AVX512 void vrow_avx512(PIXEL_YC *d, const int32_t *h0, const int32_t *h1, int fy, int n) {
     const __m512i f = _mm512_set1_epi32(fy), g = _mm512_set1_epi32(32 - fy);
     // the packed halves back in order: qwords of the first source, then of the second
     const __m512i order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
@@ -393,10 +393,10 @@ SPINDLE_AVX512 void vrow_avx512(PIXEL_YC *d, const int32_t *h0, const int32_t *h
 
 }  // namespace
 
-extern const Impl kSse2 = {run_sse2, rot_positions_sse2, hrow_sse2, vrow_sse2, nullptr, nullptr};
-extern const Impl kAvx2 = {run_avx2, rot_positions_avx2, hrow_avx2, vrow_avx2, nullptr, hrow2_avx2};
+extern const IsaKernels kSse2 = {run_sse2, rot_positions_sse2, hrow_sse2, vrow_sse2, nullptr, nullptr};
+extern const IsaKernels kAvx2 = {run_avx2, rot_positions_avx2, hrow_avx2, vrow_avx2, nullptr, hrow2_avx2};
 // The rotated blends gain nothing from the wider registers: AVX2 does them.
-extern const Impl kAvx512 = {run_avx2, rot_positions_avx2, hrow_avx512, vrow_avx512, hgroups_avx512, hrow2_avx2};
+extern const IsaKernels kAvx512 = {run_avx2, rot_positions_avx2, hrow_avx512, vrow_avx512, hgroups_avx512, hrow2_avx2};
 
-}  // namespace spindle_fast
+}  // namespace spindle
 #endif

@@ -7,6 +7,9 @@
 // track and check-box values into the working parameters of that call.
 #pragma once
 
+#include <span>
+
+#include "cpu/cpu.h"
 #include "sdk/filter.h"
 
 // Largest frame side that func_proc works on. Up to this size every
@@ -59,9 +62,14 @@ void spindle_resample_ref(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, 
 // The fastest variant for this CPU, chosen on first use; the same bytes as the reference.
 void spindle_resample(PIXEL_YC *dst, const PIXEL_YC *src, int pitch, int w, int h, const spindle_params *p);
 
-// Every fast variant that this CPU can run, for tests that hold them to the reference.
-struct spindle_variant {
+// Every fast resampler of this build, the plain C++ one first, each with the
+// instruction set it needs (cpu::has tells whether this CPU has it); for
+// tests that hold them to the reference.
+namespace spindle {
+struct Impl {
     const char *name;
-    spindle_resample_fn fn;
+    spindle_resample_fn resample;
+    cpu::Isa isa;
 };
-int spindle_variants(spindle_variant *out, int max);
+std::span<const Impl> kernels();
+}  // namespace spindle

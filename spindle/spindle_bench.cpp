@@ -26,16 +26,16 @@ void bench(const char *what, int w, int h, std::array<int, 7> track, std::array<
     const size_t bytes = size_t(pitch) * size_t(h) * sizeof(PIXEL_YC);
     const auto copy = [&] { std::memcpy(dst.origin(), src.origin(), bytes); };
 
-    std::vector<spindle_variant> v(8);
-    v.resize(size_t(spindle_variants(v.data(), int(v.size()))));
-    v.insert(v.begin(), {"reference", spindle_resample_ref});
+    std::vector<spindle::Impl> v = {{"reference", spindle_resample_ref, cpu::Isa::kPlain}};
+    for (const spindle::Impl &i : spindle::kernels())
+        if (cpu::has(i.isa)) v.push_back(i);
     std::printf("%s %dx%d -> %dx%d, pitch %d; memcpy of the source frame %.1f MB\n", what, w, h, p.cols, p.rows, pitch,
                 double(bytes) / 1e6);
     for (size_t i = 0; i < v.size(); ++i) {
         // the reference is slow and steady: a few rounds tell
         const int n = i == 0 ? std::min(rounds, 5) : rounds;
         const testkit::Timing t =
-            testkit::alternate(n, copy, [&] { v[i].fn(dst.origin(), src.origin(), pitch, w, h, &p); });
+            testkit::alternate(n, copy, [&] { v[i].resample(dst.origin(), src.origin(), pitch, w, h, &p); });
         char spread[48];
         std::snprintf(spread, sizeof spread, "(%.2f-%.2f)", t.q1, t.q3);
         std::printf("  %-10s %8.2fx memcpy %13s %9.3f ms  (memcpy %.3f ms)\n", v[i].name, t.ratio, spread, t.ms,

@@ -419,10 +419,11 @@ TEST(SpindleFrames, EmptyAndOversizedFrames) {
 // ---------------------------------------------------------------------------
 // Fast kernels against the reference
 
-std::vector<spindle_variant> variants() {
-    spindle_variant v[8];
-    const int n = spindle_variants(v, 8);
-    return {v, v + n};
+std::vector<spindle::Impl> variants() {
+    std::vector<spindle::Impl> v;
+    for (const spindle::Impl &i : spindle::kernels())
+        if (cpu::has(i.isa)) v.push_back(i);
+    return v;
 }
 
 TEST(SpindleKernels, MatchTheReferenceOnRandomFrames) {
@@ -458,7 +459,7 @@ TEST(SpindleKernels, MatchTheReferenceOnRandomFrames) {
         const std::vector<PIXEL_YC> tight(src.origin(), src.origin() + ptrdiff_t(pitch) * max_h);
         for (const auto &v : fast) {
             Frame got(pitch, max_h);
-            v.fn(got.origin(), tight.data(), pitch, w, h, &p);
+            v.resample(got.origin(), tight.data(), pitch, w, h, &p);
             ASSERT_TRUE(got.data() == want.data())
                 << v.name << " iter " << iter << ": " << w << "x" << h << " pitch " << pitch << " out " << p.out_w
                 << "x" << p.out_h << " win " << p.win_w << "x" << p.win_h << " off " << p.off_x << "," << p.off_y
@@ -482,7 +483,7 @@ TEST(SpindleKernels, MatchTheReferenceOnWideFrames) {
             spindle_resample_ref(want.origin(), src.origin(), pitch, w, h, &p);
             for (const auto &v : fast) {
                 Frame got(pitch, h);
-                v.fn(got.origin(), src.origin(), pitch, w, h, &p);
+                v.resample(got.origin(), src.origin(), pitch, w, h, &p);
                 ASSERT_TRUE(got.data() == want.data()) << v.name << " angle " << angle << " fit " << fit;
             }
         }
@@ -514,7 +515,7 @@ TEST(SpindleKernels, MatchTheReferenceUpToTheRightEdge) {
                 spindle_resample_ref(want.origin(), src.data(), pitch, w, h, &p);
                 for (const auto &v : fast) {
                     Frame got(pitch, h);
-                    v.fn(got.origin(), src.data(), pitch, w, h, &p);
+                    v.resample(got.origin(), src.data(), pitch, w, h, &p);
                     ASSERT_TRUE(got.data() == want.data())
                         << v.name << " w " << w << " off_x " << off_x << " win_w " << win_w << " out_w " << out_w;
                 }

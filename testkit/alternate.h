@@ -1,6 +1,7 @@
-// Timing for the kernel benches: a kernel and a memcpy of the same frame
-// between the kernel's own two buffers, in turn, round after round, so that
-// other load on the machine weighs on both alike; medians, not minimums.
+// Timing for the benches, qhost bench and the kernel benches alike: a piece
+// of work and a memcpy of the same frame between the work's own two buffers,
+// in turn, round after round, so that other load on the machine weighs on
+// both alike; medians and quartiles, not minimums.
 #pragma once
 
 #include <algorithm>
@@ -15,9 +16,17 @@
 namespace testkit {
 
 // Milliseconds on a clock that stands still while the thread waits for a
-// core: the CPU time of this thread where the system keeps it finely, else
-// the wall clock. A shared machine then slows a kernel only through the
-// caches, not through the time slices it gives to others.
+// core, where the system keeps one finely: the CPU time of this thread on
+// Linux. A shared machine then slows the work only through the caches and the
+// memory bus, not through the time slices it gives to others. Windows keeps a
+// thread's times in 10 ms ticks (and Wine counts no thread cycles), so there
+// it is the wall clock.
+#if defined(_WIN32)
+inline constexpr char kClockName[] = "wall clock";
+#else
+inline constexpr char kClockName[] = "CPU time of the thread";
+#endif
+
 inline double now_ms() {
 #if !defined(_WIN32)
     timespec t;
@@ -40,22 +49,31 @@ inline double quantile(std::vector<double> v, double q) {
 }
 
 struct Timing {
-    double ratio, q1, q3;  // median, lower and upper quartile of kernel / memcpy, round by round
-    double ms, copy_ms;    // median times
+    double ratio = 0, q1 = 0, q3 = 0;  // median, lower and upper quartile of work / memcpy, round by round
+    double ms = 0, copy_ms = 0;        // median times of the work and of the memcpy
 };
 
-// `rounds` pairs of copy and kernel, the order changing every round.
-template <class Copy, class Kernel>
-Timing alternate(int rounds, Copy &&copy, Kernel &&kernel) {
-    copy(), kernel(), copy(), kernel();
+// Untimed rounds before the timed ones, for at least this long: the first
+// touches of the buffers (page faults, page tables), the caches, the branch
+// history and a core that has yet to raise its clock would otherwise weigh
+// on the first rounds, and so on a short run more than on a long one.
+inline constexpr double kWarmUpMs = 60;
+inline constexpr int kWarmUpMinRounds = 2, kWarmUpMaxRounds = 50;
+
+// `rounds` pairs of copy and work after the warm-up, the order changing every
+// round.
+template <class Copy, class Work>
+Timing alternate(int rounds, Copy &&copy, Work &&work) {
+    const double start = now_ms();
+    for (int i = 0; i < kWarmUpMaxRounds && (i < kWarmUpMinRounds || now_ms() - start < kWarmUpMs); ++i) copy(), work();
     const size_t n = size_t(std::max(rounds, 1));
     std::vector<double> c(n), k(n), r(n);
     for (size_t i = 0; i < n; ++i) {
         if (i % 2 == 0) {
             c[i] = time_ms(copy);
-            k[i] = time_ms(kernel);
+            k[i] = time_ms(work);
         } else {
-            k[i] = time_ms(kernel);
+            k[i] = time_ms(work);
             c[i] = time_ms(copy);
         }
         r[i] = k[i] / std::max(c[i], 1e-6);

@@ -1,6 +1,7 @@
 #!/bin/bash
 # ffmpeg as a peer: y4m that ffmpeg writes is read as ffmpeg reads it, and
-# ffmpeg reads the y4m that qhost writes as the same pictures.
+# ffmpeg reads the y4m that qhost writes as the same pictures; qhost bench
+# --peer times ffmpeg's filters beside the plug-ins beside qhost.
 #
 #   ffmpeg_peer.sh QHOST
 set -euo pipefail
@@ -51,5 +52,16 @@ ff -f lavfi -i testsrc2=size=63x41 -frames:v 1 -pix_fmt bgr24 "$tmp/in.bmp"
 ff -i "$tmp/bmp.y4m" -f rawvideo -pix_fmt yuv444p "$tmp/bmp_ours.yuv"
 ff -i "$tmp/in.bmp" -f rawvideo -pix_fmt yuv444p "$tmp/bmp_ff.yuv"
 close "$tmp/bmp_ours.yuv" "$tmp/bmp_ff.yuv" 2 || { echo "FAIL bmp: colour conversion differs from ffmpeg's"; status=1; }
+
+# bench --peer: every case of the plug-ins beside qhost has its ffmpeg filter
+# timed (ffmpeg's bench filter reports its frames).
+"$qhost" bench --peer --json --runs 1 --size 320x240 >"$tmp/bench.json"
+python3 - "$tmp/bench.json" <<'PY' || { echo "FAIL: bench --peer"; status=1; }
+import json, sys
+rows = [r for r in json.load(open(sys.argv[1]))["rows"] if r["plugin"] != "host"]
+bad = [(r["plugin"], r["case"], r["peer"]) for r in rows if not r["peer"] or not r["peer"].get("ms", 0) > 0]
+if not rows or bad:
+    sys.exit(f"no peer timing: {bad or 'no plug-in rows'}")
+PY
 
 exit $status

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "host/color.h"
-#include "host/color_x86.h"
 #include "host/error.h"
 #include "host/frames.h"
 #include "host/media.h"
@@ -104,21 +104,11 @@ TEST(Colour, ScaleOfTheWorkingFormat) {
 // rows of every width up to 70 (all the tails) and on values far outside
 // the working range.
 TEST(Colour, FastKernelsMatchThePlainOnesLaneForLane) {
-    struct Kernel {
-        const char *name;
-        bool usable;
-        void (*in)(PIXEL_YC *, const uint8_t *, int);
-        void (*out)(uint8_t *, const PIXEL_YC *, int);
-    };
-    std::vector<Kernel> kernels = {{"dispatch", true, bgr_to_yc, yc_to_bgr}};
-#if QHOST_X86
-    __builtin_cpu_init();
-    kernels.push_back({"ssse3", bool(__builtin_cpu_supports("ssse3")), bgr_to_yc_ssse3, yc_to_bgr_ssse3});
-    kernels.push_back({"avx2", bool(__builtin_cpu_supports("avx2")), bgr_to_yc_avx2, yc_to_bgr_avx2});
-#endif
+    std::vector<BgrKernels> kernels = {{"dispatch", bgr_to_yc, yc_to_bgr, cpu::Isa::kPlain}};
+    for (const BgrKernels &k : bgr_kernel_table())
+        if (cpu::has(k.isa)) kernels.push_back(k);
     std::mt19937 rng(7);
-    for (const Kernel &k : kernels) {
-        if (!k.usable) continue;
+    for (const BgrKernels &k : kernels) {
         for (int round = 0; round < 20; ++round)
             for (int w = 0; w <= 70; ++w) {
                 // Exact-size buffers, so that ASan sees any read past the row.
@@ -141,6 +131,112 @@ TEST(Colour, FastKernelsMatchThePlainOnesLaneForLane) {
                 ASSERT_EQ(got8, want8) << k.name << " out, w " << w;
             }
     }
+}
+
+bool same_pixels(const std::vector<PIXEL_YC> &a, const std::vector<PIXEL_YC> &b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const PIXEL_YC &p, const PIXEL_YC &q) { return p == q; });
+}
+
+// The 8-bit y4m rows of every instruction set this processor runs against
+// the plain ones: every sample value in, every working value out (the fast
+// ones compute what the tables hold), and random rows of every width up to 70
+// with both chroma layouts, one or two rows, and values far out of range.
+TEST(Colour, FastYuvRowsMatchThePlainOnes) {
+    std::mt19937 rng(11);
+    const auto wild = [&] { return short(rng() % 4 == 0 ? int(rng() % 65536) - 32768 : int(rng() % 4097) - 2048); };
+    for (const Yuv8Kernels &k : yuv8_kernel_table()) {
+        if (!cpu::has(k.isa)) continue;
+        for (const bool full : {false, true}) {
+            const auto s = std::make_unique<YuvScale>(8, full, &k);
+            const std::string what = std::string(k.name) + (full ? " full" : " limited");
+            // Every sample in, as luma and as chroma of both layouts.
+            std::vector<uint8_t> every(256);
+            for (int i = 0; i < 256; ++i) every[size_t(i)] = uint8_t(i);
+            std::vector<uint8_t> reversed(every.rbegin(), every.rend());
+            for (const int cshift : {0, 1}) {
+                std::vector<PIXEL_YC> got(256), want(256);
+                s->row_in(got.data(), every.data(), every.data(), reversed.data(), 256 >> cshift << cshift, cshift);
+                s->row_in_plain(want.data(), every.data(), every.data(), reversed.data(), 256 >> cshift << cshift, cshift);
+                ASSERT_TRUE(same_pixels(got, want)) << what << " in, cshift " << cshift;
+            }
+            // Every working value out: luma, and chroma as pairs of equal values.
+            std::vector<PIXEL_YC> values(65536);
+            for (int v = -32768; v <= 32767; ++v) values[size_t(v + 32768)] = {short(v), short(v), short(-1 - v)};
+            std::vector<PIXEL_YC> pairs(2 * values.size());
+            for (size_t i = 0; i < values.size(); ++i) pairs[2 * i] = pairs[2 * i + 1] = values[i];
+            std::vector<uint8_t> got(65536), want(65536), got_v(65536), want_v(65536);
+            s->luma_row_out(got.data(), values.data(), 65536);
+            s->luma_row_out_plain(want.data(), values.data(), 65536);
+            ASSERT_TRUE(got == want) << what << " luma out";
+            const std::vector<PIXEL_YC> below(pairs);  // the same values in a row of its own
+            for (const bool two_rows : {false, true}) {
+                const PIXEL_YC *b = two_rows ? below.data() : pairs.data();
+                s->chroma_row_out(got.data(), got_v.data(), pairs.data(), b, int(pairs.size()), 1);
+                s->chroma_row_out_plain(want.data(), want_v.data(), pairs.data(), b, int(pairs.size()), 1);
+                ASSERT_TRUE(got == want && got_v == want_v) << what << " chroma out, two rows " << two_rows;
+            }
+            // Random rows of every width.
+            for (int round = 0; round < 10; ++round)
+                for (int w = 0; w <= 70; ++w) {
+                    const size_t n = size_t(w), cw = size_t(w + 1) / 2;
+                    std::vector<uint8_t> y(n), u(n), v(n);
+                    for (size_t i = 0; i < n; ++i) y[i] = uint8_t(rng()), u[i] = uint8_t(rng()), v[i] = uint8_t(rng());
+                    for (const int cshift : {0, 1}) {
+                        std::vector<PIXEL_YC> in_got(n), in_want(n);
+                        s->row_in(in_got.data(), y.data(), u.data(), v.data(), w, cshift);
+                        s->row_in_plain(in_want.data(), y.data(), u.data(), v.data(), w, cshift);
+                        ASSERT_TRUE(same_pixels(in_got, in_want)) << what << " in, w " << w << " cshift " << cshift;
+                    }
+                    std::vector<PIXEL_YC> a(n), b(n);
+                    for (size_t i = 0; i < n; ++i) a[i] = {wild(), wild(), wild()}, b[i] = {wild(), wild(), wild()};
+                    std::vector<uint8_t> lo(n), lo_want(n), cu(cw), cv(cw), cu_want(cw), cv_want(cw);
+                    s->luma_row_out(lo.data(), a.data(), w);
+                    s->luma_row_out_plain(lo_want.data(), a.data(), w);
+                    ASSERT_TRUE(lo == lo_want) << what << " luma out, w " << w;
+                    for (const PIXEL_YC *second : {a.data(), b.data()}) {
+                        s->chroma_row_out(cu.data(), cv.data(), a.data(), second, w, 1);
+                        s->chroma_row_out_plain(cu_want.data(), cv_want.data(), a.data(), second, w, 1);
+                        ASSERT_TRUE(cu == cu_want && cv == cv_want) << what << " chroma out, w " << w;
+                    }
+                }
+        }
+    }
+}
+
+// Whole pictures go through the rows as each layout asks: odd sizes, every
+// subsampling, grey pictures.
+TEST(Colour, PicturesInAndOutRowByRow) {
+    std::mt19937 rng(5);
+    const int w = 37, h = 9, pitch = 45;
+    for (const int bits : {8, 16})
+        for (const auto &[hs, vs] : {std::pair{1, 1}, {1, 0}, {0, 0}})
+            for (const bool grey : {false, true}) {
+                const auto s = std::make_unique<YuvScale>(bits, false);
+                const int cw = (w + hs) >> hs, ch = (h + vs) >> vs, bytes = bits / 8;
+                std::vector<uint8_t> planes(size_t(w * h + 2 * cw * ch) * size_t(bytes));
+                for (auto &b : planes) b = uint8_t(rng());
+                const uint8_t *y = planes.data(), *u = grey ? nullptr : y + w * h * bytes;
+                const uint8_t *v = grey ? nullptr : u + cw * ch * bytes;
+                std::vector<PIXEL_YC> got(size_t(pitch * h)), want(got.size());
+                s->picture_in(got.data(), pitch, y, u, v, w, h, hs, vs);
+                for (int r = 0; r < h; ++r) {
+                    const int c = (r >> vs) * cw * bytes;
+                    s->row_in_plain(want.data() + r * pitch, y + r * w * bytes, u ? u + c : nullptr, v ? v + c : nullptr,
+                                    w, hs);
+                }
+                ASSERT_TRUE(same_pixels(got, want)) << bits << " bits, shifts " << hs << vs << " grey " << grey;
+                std::vector<uint8_t> out(planes.size()), expect(planes.size());
+                uint8_t *oy = out.data(), *ou = grey ? nullptr : oy + w * h * bytes, *ov = grey ? nullptr : ou + cw * ch * bytes;
+                s->picture_out(oy, ou, ov, got.data(), pitch, w, h, hs, vs);
+                for (int r = 0; r < h; ++r) s->luma_row_out_plain(expect.data() + r * w * bytes, got.data() + r * pitch, w);
+                for (int c = 0; !grey && c < ch; ++c) {
+                    const PIXEL_YC *a = got.data() + (c << vs) * pitch;
+                    const PIXEL_YC *b = vs && (c << 1) + 1 < h ? a + pitch : a;
+                    uint8_t *eu = expect.data() + (w * h + c * cw) * bytes, *ev = eu + cw * ch * bytes;
+                    s->chroma_row_out_plain(eu, ev, a, b, w, hs);
+                }
+                ASSERT_TRUE(out == expect) << bits << " bits, shifts " << hs << vs << " grey " << grey;
+            }
 }
 
 TEST(Colour, YuvSamplesComeBackExactlyAndSaturate) {
