@@ -69,6 +69,7 @@
 #include "host/module.h"
 #include "host/panel/input.h"
 #include "host/panel/png.h"
+#include "host/panel/screen.h"
 #include "host/panel/user.h"
 #include "host/panel/video.h"
 #include "sdk/filter.h"
@@ -188,11 +189,11 @@ Screenshot capture_client(HWND hwnd) {
     return s;
 }
 
-// What a person sees: on the stand-in the whole window with its title and
-// scroll bar; on Windows the client area.
+// What a person sees: the whole window with its title and scroll bar, as the
+// stand-in renders it or as the screen shows it.
 Screenshot capture_window(HWND hwnd) {
 #if defined(_WIN32)
-    return capture_client(hwnd);
+    return capture_screen({hwnd});
 #else
     RECT r;
     GetWindowRect(hwnd, &r);
