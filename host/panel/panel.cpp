@@ -25,6 +25,8 @@
 //   check N CELL       the client shows N cells with pictures, and the green mark
 //                      on cell CELL only (-1: no mark anywhere)
 //   title TEXT         the window title is TEXT
+//   config FILE        opens the settings dialog of the output plug-in FILE,
+//                      as the editor's menu does (answer it with `dialog`)
 //
 // The user's commands: input goes to the window's queue as the system would
 // put it there.
@@ -383,6 +385,14 @@ class Session {
             input_.cells = n;
             const std::string problems = check_row(capture_client(hwnd_), n, mark);
             if (!problems.empty()) return fail(line, problems);
+        } else if (cmd == "config") {
+            std::string file;
+            in >> file;
+            Module output;
+            OUTPUT_DLL *table = output.open(file) ? output.output_table() : nullptr;
+            if (!table || !table->func_config)
+                return fail(line, file + ": " + (output.loaded() ? "no settings dialog" : output.error()));
+            table->func_config(nullptr, output.instance());
         } else if (cmd == "title") {
             std::string want;
             std::getline(in >> std::ws, want);
