@@ -4,6 +4,7 @@
 #include "host/panel/preview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "sdk/host.h"
@@ -64,7 +65,7 @@ void paint(const Preview &p, HDC dc) {
 
     // The bar: x of frame f, and the selection, marks and current frame on it.
     const int last = std::max(1, v.frames - 1);
-    const auto x_of = [&](int f) { return int(r.right - 1) * f / last; };
+    const auto x_of = [&](int f) { return int(int64_t(r.right - 1) * f / last); };
     fill(dc, 0, pic_h, r.right, r.bottom, GetSysColor(COLOR_BTNFACE));
     fill(dc, x_of(std::min(v.sel_start, v.sel_end)), pic_h + 3, x_of(std::max(v.sel_start, v.sel_end)) + 1,
          r.bottom - 3, RGB(120, 160, 230));
