@@ -99,17 +99,32 @@ ffmpeg -v error -y -f lavfi -i "color=c=0x3A6EA5:s=$((right - left))x$((bottom -
   -filter_complex "[0][1]overlay=$((px - left)):$((py - top))[a];[a][2]overlay=$((x - left)):$((y - top))" \
   -frames:v 1 try-panel.png || fail "cannot put the two pictures together"
 
+# ended_well WHAT: the program ends within 30 s of WHAT, with exit code 0,
+# saying so, and with the panel's settings saved.
+ended_well() {
+  local end=$((SECONDS + 30))
+  while kill -0 "$program" 2>/dev/null; do
+    [ $SECONDS -lt $end ] || fail "the program did not end within 30s of $1"
+    sleep 0.1
+  done
+  wait "$program"
+  local status=$?
+  [ $status = 0 ] || fail "the program ended with exit code $status after $1: $(tail -n 3 log.txt)"
+  grep -q 'panel: every check held' log.txt || fail "the program did not say that it ended well: $(tail -n 3 log.txt)"
+  grep -q '^\[Skimreel\]' quillet.ini 2>/dev/null || fail "no settings saved in $out/quillet.ini after $1"
+}
+
 # The preview's close box ends the run: the panel saves its settings.
 xdotool mousemove $((x + w - 12)) $((y + 12)) click 1
-end=$((SECONDS + 30))
-while kill -0 "$program" 2>/dev/null; do
-  [ $SECONDS -lt $end ] || fail "the program did not end within 30s of closing the preview"
-  sleep 0.1
-done
+ended_well "closing the preview"
+
+# So does the panel's own close box, in a second run.
+rm -f quillet.ini
+"$@" >log.txt 2>&1 &
+program=$!
+until_true 60 "panel window with the video open" panel_id
+geometry "$panel"
+xdotool mousemove $((x + w - 12)) $((y + 12)) click 1
+ended_well "closing the panel"
 trap - EXIT
-wait "$program"
-status=$?
-[ $status = 0 ] || fail "the program ended with exit code $status: $(tail -n 3 log.txt)"
-grep -q 'panel: every check held' log.txt || fail "the program did not say that it ended well: $(tail -n 3 log.txt)"
-grep -q '^\[Skimreel\]' quillet.ini 2>/dev/null || fail "no settings saved in $out/quillet.ini"
-echo "interactive: click, key, the preview's key and its close box all held; $out/try-panel.png"
+echo "interactive: click, key, the preview's key and both close boxes all held; $out/try-panel.png"
