@@ -21,9 +21,14 @@ command -v ffmpeg >/dev/null || fail "ffmpeg is missing: install it (scripts/dep
 mkdir -p "$out" && cd "$out" || fail "cannot enter $out"
 rm -f quillet.ini log.txt before.png after.png now.png panel.png preview.png try-panel.png
 
-"$@" >log.txt 2>&1 &
-program=$!
-cleanup() { kill "$program" 2>/dev/null; }
+# start COMMAND...: the program in a process group of its own, so that a
+# failure ends it whole (Wine runs it under wine-run.sh and timeout).
+start() {
+  setsid "$@" >log.txt 2>&1 &
+  program=$!
+}
+start "$@"
+cleanup() { kill -- -"$program" 2>/dev/null; }
 trap cleanup EXIT
 
 # until SECONDS_ALLOWED WHAT COMMAND...: runs COMMAND until it succeeds.
@@ -118,11 +123,12 @@ ended_well() {
 xdotool mousemove $((x + w - 12)) $((y + 12)) click 1
 ended_well "closing the preview"
 
-# So does the panel's own close box, in a second run.
+# So does the panel's own close box, in a second run; the preview shows once
+# the panel has opened the video and taken its size.
 rm -f quillet.ini
-"$@" >log.txt 2>&1 &
-program=$!
-until_true 60 "panel window with the video open" panel_id
+start "$@"
+until_true 60 "preview window" preview_id
+until_true 30 "panel window with the video open" panel_id
 geometry "$panel"
 xdotool mousemove $((x + w - 12)) $((y + 12)) click 1
 ended_well "closing the panel"
