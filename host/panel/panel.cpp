@@ -2,6 +2,12 @@
 // host events and window messages, with screenshots.
 //
 //   panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]
+//   panel [--plugin FILE] [--input VIDEO] --interactive [-e LINE]... [SCRIPT]
+//
+// With --interactive (Windows builds) the script, "init" and "open" when none
+// is given, runs first; then the panel stays in its real window beside a
+// preview window (preview.h) for the user, until either window is closed, and
+// the panel's exit message saves its settings.
 //
 // The video behind the host services is the built-in sample clip (300 frames
 // of 160 x 120 unless told otherwise) or VIDEO, any input that `qhost run`
@@ -19,6 +25,8 @@
 //   check N CELL       the client shows N cells with pictures, and the green mark
 //                      on cell CELL only (-1: no mark anywhere)
 //   title TEXT         the window title is TEXT
+//   config FILE        opens the settings dialog of the output plug-in FILE,
+//                      as the editor's menu does (answer it with `dialog`)
 //
 // The user's commands: input goes to the window's queue as the system would
 // put it there.
@@ -69,6 +77,8 @@
 #include "host/module.h"
 #include "host/panel/input.h"
 #include "host/panel/png.h"
+#include "host/panel/preview.h"
+#include "host/panel/screen.h"
 #include "host/panel/user.h"
 #include "host/panel/video.h"
 #include "sdk/filter.h"
@@ -89,6 +99,7 @@ struct PanelHost {
     HOST_FUNC_TABLE table = panel_host_table();
     FILTER filter = {};
     int redraws = 0;  // TRUE results: the host would bring its view up to date
+    bool interactive = false;  // closing the window ends the run (preview.h)
 };
 
 PanelHost *g_host;
@@ -103,6 +114,10 @@ LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lp
         // panel included, once the panel's handler has returned.
         ++g_host->redraws;
         PostMessageA(hwnd, WM_HOST_UPDATE, 0, 0);
+    }
+    if (msg == WM_CLOSE && g_host && g_host->interactive) {
+        PostQuitMessage(0);  // the panel has its exit message before the window goes
+        return 0;
     }
     return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
@@ -188,11 +203,11 @@ Screenshot capture_client(HWND hwnd) {
     return s;
 }
 
-// What a person sees: on the stand-in the whole window with its title and
-// scroll bar; on Windows the client area.
+// What a person sees: the whole window with its title and scroll bar, as the
+// stand-in renders it or as the screen shows it.
 Screenshot capture_window(HWND hwnd) {
 #if defined(_WIN32)
-    return capture_client(hwnd);
+    return capture_screen({hwnd});
 #else
     RECT r;
     GetWindowRect(hwnd, &r);
@@ -246,10 +261,12 @@ struct Options {
     std::string out = ".";
     SourceOptions video;
     std::vector<std::string> lines;
+    bool interactive = false;
 };
 
 const char kPanelUsage[] =
-    "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]\n";
+    "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]\n"
+    "       panel [--plugin FILE] [--input VIDEO] --interactive [-e LINE]... [SCRIPT]\n";
 
 int usage(const char *why) {
     std::fprintf(stderr, "panel: %s\n%s", why, kPanelUsage);
@@ -368,6 +385,14 @@ class Session {
             input_.cells = n;
             const std::string problems = check_row(capture_client(hwnd_), n, mark);
             if (!problems.empty()) return fail(line, problems);
+        } else if (cmd == "config") {
+            std::string file;
+            in >> file;
+            Module output;
+            OUTPUT_DLL *table = output.open(file) ? output.output_table() : nullptr;
+            if (!table || !table->func_config)
+                return fail(line, file + ": " + (output.loaded() ? "no settings dialog" : output.error()));
+            table->func_config(nullptr, output.instance());
         } else if (cmd == "title") {
             std::string want;
             std::getline(in >> std::ws, want);
@@ -425,6 +450,7 @@ int run_panel(const Options &o) {
         return 2;
     }
     host.filter = runtime_record(*table, &host.table, module.instance());
+    host.interactive = o.interactive;
     g_host = &host;
 
     WNDCLASSA wc = {};
@@ -433,8 +459,9 @@ int run_panel(const Options &o) {
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = "QuilletPanelHost";
     RegisterClassA(&wc);
-    HWND hwnd = CreateWindowA(wc.lpszClassName, table->name, WS_OVERLAPPED | WS_CAPTION | WS_HSCROLL | WS_VISIBLE,
-                              40, 40, 640, 160, nullptr, nullptr, wc.hInstance, nullptr);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_HSCROLL | WS_VISIBLE | (o.interactive ? WS_SYSMENU : 0);
+    HWND hwnd = CreateWindowA(wc.lpszClassName, table->name, style, 40, 40, 640, 160, nullptr, nullptr, wc.hInstance,
+                              nullptr);
     if (!hwnd) {
         std::fprintf(stderr, "panel: cannot create the window\n");
         return 2;
@@ -445,6 +472,12 @@ int run_panel(const Options &o) {
     int status = 0;
     for (const std::string &line : o.lines)
         if (!session.run(line)) status = 1;
+#if defined(_WIN32)
+    if (o.interactive && !run_interactive(hwnd, host.video)) {
+        std::fprintf(stderr, "panel: cannot create the preview window\n");
+        status = 1;
+    }
+#endif
     if (session.set_up()) session.run("exit");
     DestroyWindow(hwnd);
     g_host = nullptr;
@@ -481,6 +514,12 @@ int panel_main(int argc, char **argv) {
             if (std::sscanf(argv[++i], "%dx%d", &o.video.sample_w, &o.video.sample_h) != 2 || o.video.sample_w < 1 ||
                 o.video.sample_h < 1)
                 return qhost::usage("--picture wants WxH");
+        } else if (a == "--interactive") {
+#if defined(_WIN32)
+            o.interactive = true;
+#else
+            return qhost::usage("--interactive needs Windows or Wine: scripts/try-panel runs it");
+#endif
         } else if (a == "-e" && has_value) {
             extra.push_back(argv[++i]);
         } else if (a == "-h" || a == "--help") {
@@ -503,6 +542,7 @@ int panel_main(int argc, char **argv) {
         }
     }
     o.lines.insert(o.lines.end(), extra.begin(), extra.end());
+    if (o.interactive && o.lines.empty()) o.lines = {"init", "open"};
     if (o.lines.empty()) {
         std::fprintf(stderr, "panel: nothing to do: give a SCRIPT or -e LINE (see --help)\n");
         return 2;

@@ -9,6 +9,10 @@
 
 #include "host/panel/png.h"
 
+#if defined(_WIN32)
+#include "host/panel/screen.h"
+#endif
+
 #if !defined(_WIN32)
 #include "winapi/include/winapi_testing.h"
 #endif
@@ -40,24 +44,32 @@ std::string argument(std::istringstream &in) {
     return out;
 }
 
-// The command at the end of a path of item texts joined by '/' (a text may
-// hold '/' itself: the longest text that starts the path wins); 0 for none.
+// The item of m that starts the path rest: the longest text that does, whole
+// or followed by '/' and the rest of the path in its submenu (a text may hold
+// '/' itself). -1 for none; *len is the text's length.
+int path_item(HMENU m, const std::string &rest, size_t *len) {
+    int best = -1;
+    *len = 0;
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+        char t[128] = "";
+        GetMenuStringA(m, UINT(i), t, sizeof t, MF_BYPOSITION);
+        const size_t n = std::string(t).size();
+        if (!n || n < *len || rest.compare(0, n, t) != 0) continue;
+        if (rest.size() != n && (rest[n] != '/' || !GetSubMenu(m, i))) continue;
+        best = i, *len = n;
+    }
+    return best;
+}
+
+// The command at the end of a path of item texts joined by '/'; 0 for none.
 UINT find_item(HMENU m, std::string rest) {
     for (int depth = 0; m && depth < 16; ++depth) {
-        int best = -1;
-        size_t best_len = 0;
-        for (int i = 0; i < GetMenuItemCount(m); ++i) {
-            char t[128] = "";
-            GetMenuStringA(m, UINT(i), t, sizeof t, MF_BYPOSITION);
-            const size_t n = std::string(t).size();
-            if (!n || n < best_len || rest.compare(0, n, t) != 0) continue;
-            if (rest.size() != n && (rest[n] != '/' || !GetSubMenu(m, i))) continue;
-            best = i, best_len = n;
-        }
-        if (best < 0) return 0;
-        if (rest.size() == best_len) return GetSubMenu(m, best) ? 0 : GetMenuItemID(m, best);
-        rest = rest.substr(best_len + 1);
-        m = GetSubMenu(m, best);
+        size_t len = 0;
+        const int item = path_item(m, rest, &len);
+        if (item < 0) return 0;
+        if (rest.size() == len) return GetSubMenu(m, item) ? 0 : GetMenuItemID(m, item);
+        rest = rest.substr(len + 1);
+        m = GetSubMenu(m, item);
     }
     return 0;
 }
@@ -222,18 +234,10 @@ Screenshot menu_shot(HWND panel, HMENU menu, int x, int y, const std::string &pa
     std::string rest = path;
     int bx = x, by = y;
     for (int depth = 0; m && depth < 8; ++depth) {
-        // The item on the path at this level: the longest text that starts it.
-        int lit = -1;
+        // The item on the path at this level.
         size_t lit_len = 0;
-        HMENU next = nullptr;
-        for (int i = 0; i < GetMenuItemCount(m); ++i) {
-            char t[128] = "";
-            GetMenuStringA(m, UINT(i), t, sizeof t, MF_BYPOSITION);
-            const std::string s = t;
-            if (s.empty() || rest.compare(0, s.size(), s) != 0 || s.size() < lit_len) continue;
-            if (rest.size() != s.size() && rest[s.size()] != '/') continue;
-            lit = i, lit_len = s.size(), next = GetSubMenu(m, i);
-        }
+        const int lit = path_item(m, rest, &lit_len);
+        HMENU next = lit < 0 ? nullptr : GetSubMenu(m, lit);
         int lit_y = by;
         Box b = lay_out(m, bx, by, lit, &lit_y);
         boxes.push_back(b);
@@ -345,6 +349,10 @@ void late(const std::string &why) {
     g_late_error += why + "; ";
 }
 
+// How long the timer looks for the menu or dialog, and then for a picture of
+// it that holds still: 200 ticks of 50 ms.
+constexpr int kTicks = 200;
+
 struct Plan {
     HWND panel = nullptr;
     bool menu = false;
@@ -352,50 +360,103 @@ struct Plan {
     std::vector<std::pair<int, std::string>> fills;
     std::vector<std::pair<int, int>> spins;
     std::string finish;
+    std::string shot;  // FILE.png to take before acting, or empty
     UINT_PTR timer = 0;
     int ticks = 0;
+    // While a shot is on its way: the window found (the top menu, or the
+    // dialog), and the last picture, which the next must equal.
+    HWND window = nullptr;
+    Screenshot last;
 };
 Plan g_plans[2];  // the menu's and the dialog's
-Plan g_plan;       // the one acting
 
 struct Search {
     std::string cls;
-    HWND found;
+    std::vector<HWND> found;
 };
 
 BOOL CALLBACK visible_of_class(HWND h, LPARAM l) {
     auto *s = reinterpret_cast<Search *>(l);
     char c[32] = "";
     GetClassNameA(h, c, sizeof c);
-    if (IsWindowVisible(h) && s->cls == c) {
-        s->found = h;
-        return FALSE;
-    }
+    if (IsWindowVisible(h) && s->cls == c) s->found.push_back(h);
     return TRUE;
 }
 
-// A visible window of the class on this thread: the open menu or dialog.
-HWND thread_window(const char *cls) {
-    Search search{cls, nullptr};
+// The visible windows of the class on this thread: the open menus, or the
+// dialog.
+std::vector<HWND> thread_windows(const char *cls) {
+    Search search{cls, {}};
     EnumThreadWindows(GetCurrentThreadId(), visible_of_class, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
-void act_on_menu(HWND menu_window) {
-    HMENU m = reinterpret_cast<HMENU>(SendMessageA(menu_window, 0x01E1 /* MN_GETHMENU */, 0, 0));
-    const UINT id = g_plan.path == "cancel" ? 0 : find_item(m, g_plan.path);
-    if (g_plan.path != "cancel" && !id) late("menu: no item \"" + g_plan.path + "\" to choose");
-    EndMenu();
-    if (id) PostMessageA(g_plan.panel, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+
+// The menu whose window is open, or none.
+HWND window_of(HMENU m) {
+    for (HWND w : thread_windows("#32768"))
+        if (reinterpret_cast<HMENU>(SendMessageA(w, 0x01E1 /* MN_GETHMENU */, 0, 0)) == m) return w;
+    return nullptr;
 }
 
-void act_on_dialog(HWND d) {
-    for (const auto &[id, t] : g_plan.fills) {
+// Opens the menu along the path as the pointer of a user who goes there does:
+// over each item in turn, which lights it and opens its submenu. One step a
+// tick; true once every menu of the path is open and its last item lit.
+bool open_path(const Plan &p) {
+    if (p.path == "cancel") return true;
+    HMENU m = reinterpret_cast<HMENU>(SendMessageA(p.window, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    std::string rest = p.path;
+    for (int depth = 0; m && depth < 8; ++depth) {
+        size_t len = 0;
+        const int item = path_item(m, rest, &len);
+        if (item < 0) return true;  // find_item says so when the item is chosen
+        if (!(GetMenuState(m, UINT(item), MF_BYPOSITION) & MF_HILITE)) {
+            RECT r;
+            if (GetMenuItemRect(nullptr, m, UINT(item), &r)) SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return false;
+        }
+        HMENU sub = GetSubMenu(m, item);
+        if (!sub || rest.size() == len) return true;
+        if (!window_of(sub)) return false;  // it opens after a moment
+        rest = rest.substr(len + 1);
+        m = sub;
+    }
+    return true;
+}
+
+// One look at the screen: true once the picture is the same as at the last
+// look (nothing is being drawn any more), and then written.
+bool shot_taken(Plan &p, const std::vector<HWND> &windows) {
+    Screenshot now = capture_screen(windows);
+    const bool still = now.width > 0 && now.width == p.last.width && now.height == p.last.height &&
+                       now.pixels == p.last.pixels;
+    p.last = std::move(now);
+    if (!still) return false;
+    if (!write_png(p.shot, p.last))
+        late("cannot write " + p.shot);
+    else
+        std::printf("panel: %s\n", p.shot.c_str());
+    return true;
+}
+
+// Chooses the item of the path (or none), as a click on it would: the menu
+// closes and its command reaches the panel.
+void act_on_menu(const Plan &p) {
+    // The window found first is the top menu, which the path starts from.
+    HMENU m = reinterpret_cast<HMENU>(SendMessageA(p.window, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    const UINT id = p.path == "cancel" ? 0 : find_item(m, p.path);
+    if (p.path != "cancel" && !id) late("menu: no item \"" + p.path + "\" to choose");
+    EndMenu();
+    if (id) PostMessageA(p.panel, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void fill_dialog(const Plan &p, HWND d) {
+    for (const auto &[id, t] : p.fills) {
         HWND e = GetDlgItem(d, id);
         if (!e) late("dialog: no control " + std::to_string(id));
         SetWindowTextA(e, "");
         for (char c : t) SendMessageA(e, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 0);
     }
-    for (const auto &[id, n] : g_plan.spins) {
+    for (const auto &[id, n] : p.spins) {
         HWND u = GetDlgItem(d, id);
         if (!u) late("dialog: no control " + std::to_string(id));
         RECT r;
@@ -406,7 +467,11 @@ void act_on_dialog(HWND d) {
             SendMessageA(u, WM_LBUTTONUP, 0, at);
         }
     }
-    const std::string &f = g_plan.finish;
+    RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void finish_dialog(const Plan &p, HWND d) {
+    const std::string &f = p.finish;
     if (f == "ok" || f == "abort")
         SendMessageA(GetDlgItem(d, f == "ok" ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
     else if (f == "close")
@@ -415,25 +480,49 @@ void act_on_dialog(HWND d) {
         PostMessageA(GetFocus() ? GetFocus() : d, WM_KEYDOWN, f == "enter" ? VK_RETURN : VK_ESCAPE, 0);
 }
 
-// Looks for the open menu (kind 0) or dialog (1) and acts on it once.
-void act(int kind) {
-    Plan &p = g_plans[kind];
-    HWND w = thread_window(kind == 0 ? "#32768" : "#32770");
-    if (!w) {
-        if (++p.ticks > 200) {  // 10 s without the menu or dialog
-            KillTimer(nullptr, p.timer);
-            p.timer = 0;
-            late(std::string(kind == 0 ? "menu" : "dialog") + ": none opened");
-        }
-        return;
-    }
+void stop(Plan &p) {
     KillTimer(nullptr, p.timer);
     p.timer = 0;
-    g_plan = p;
+}
+
+// One tick of the timer for the open menu (kind 0) or dialog (1): finds it,
+// takes its picture when asked to once it shows what it should and holds
+// still, then acts.
+void act(int kind) {
+    Plan &p = g_plans[kind];
+    const char *what = kind == 0 ? "menu" : "dialog";
+    if (++p.ticks > kTicks && !p.window) {
+        stop(p);
+        late(std::string(what) + ": none opened");
+        return;
+    }
+    if (p.ticks > kTicks) {
+        late(std::string(what) + ": no picture for " + p.shot + " that holds still");  // and it closes
+    } else if (!p.window) {
+        const std::vector<HWND> found = thread_windows(kind == 0 ? "#32768" : "#32770");
+        if (found.empty()) return;
+        p.window = found.front();
+        p.ticks = 0;
+        if (kind == 1) fill_dialog(p, p.window);
+        if (!p.shot.empty()) return;  // the picture at the next ticks
+    } else {
+        if (kind == 0 && !open_path(p)) return;
+        std::vector<HWND> windows{p.panel};
+        if (kind == 0) {
+            for (HWND m : thread_windows("#32768")) windows.push_back(m);
+        } else {
+            // The dialog with its owner behind it, when it has one.
+            if (HWND owner = GetWindow(p.window, GW_OWNER)) windows[0] = owner;
+            else windows.clear();
+            windows.push_back(p.window);
+        }
+        if (!shot_taken(p, windows)) return;
+    }
+    stop(p);
     if (kind == 0)
-        act_on_menu(w);
+        act_on_menu(p);
     else
-        act_on_dialog(w);
+        finish_dialog(p, p.window);
 }
 
 void CALLBACK act_menu(HWND, UINT, UINT_PTR, DWORD) { act(0); }
@@ -527,7 +616,7 @@ bool UserActions::command(const std::string &cmd, std::istringstream &in, bool *
     std::string word;
     if (plan.menu) {
         plan.path = argument(in);
-        if (in >> word && word == "shot") argument(in);  // no shots of menus on Windows
+        if (in >> word && word == "shot") plan.shot = out_ + "/" + argument(in) + ".png";
     } else {
         while (in >> word) {
             const size_t eq = word.find('=');
@@ -538,7 +627,7 @@ bool UserActions::command(const std::string &cmd, std::istringstream &in, bool *
                 in >> id >> n;
                 plan.spins.push_back({id, n});
             } else if (word == "shot") {
-                argument(in);  // no shots of dialogs on Windows
+                plan.shot = out_ + "/" + argument(in) + ".png";
             } else {
                 plan.finish = word;
             }

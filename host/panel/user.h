@@ -22,7 +22,11 @@
 // On Linux menus and dialogs are answered through the stand-in's hooks. On
 // Windows a thread timer acts inside the platform's modal loops: it fills and
 // presses the real dialog's controls, and reads the real open menu, closes it
-// and sends the chosen item's command, as choosing it would (no shots there).
+// and sends the chosen item's command, as choosing it would. A shot there is
+// read from the screen: the menus open along the path (as the keyboard opens
+// them) or the dialog, with the panel behind them, once the picture holds
+// still; a menu or dialog that does not open, or a picture that cannot be
+// taken, fails the run.
 #pragma once
 
 #include <windows.h>

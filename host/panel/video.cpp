@@ -43,6 +43,9 @@ namespace {
 
 PanelVideo &video(void *editp) { return *static_cast<PanelVideo *>(editp); }
 int clamp_frame(const PanelVideo &v, int f) { return f < 0 ? 0 : f >= v.frames ? v.frames - 1 : f; }
+void changed(PanelVideo &v) {
+    if (v.changed) v.changed(v.changed_context);
+}
 
 void *QP_CDECL get_frame_image(void *editp, int frame) {
     PanelVideo &v = video(editp);
@@ -59,6 +62,7 @@ BOOL QP_CDECL query_frame_size(void *editp, int *w, int *h) {
 BOOL QP_CDECL set_current_frame(void *editp, int frame) {
     PanelVideo &v = video(editp);
     v.current = clamp_frame(v, frame);
+    changed(v);
     return TRUE;
 }
 BOOL QP_CDECL read_frame_state(void *editp, int frame, FRAME_STATE *fs) {
@@ -69,6 +73,7 @@ BOOL QP_CDECL read_frame_state(void *editp, int frame, FRAME_STATE *fs) {
 BOOL QP_CDECL write_frame_state(void *editp, int frame, FRAME_STATE *fs) {
     PanelVideo &v = video(editp);
     v.states[size_t(clamp_frame(v, frame))] = *fs;
+    changed(v);
     return TRUE;
 }
 BOOL QP_CDECL is_step_frame(void *editp, int frame) { return frame % 10 == 0 && frame < video(editp).frames; }
@@ -80,6 +85,7 @@ BOOL QP_CDECL get_selection(void *editp, int *start, int *end) {
 BOOL QP_CDECL set_selection(void *editp, int start, int end) {
     video(editp).sel_start = start;
     video(editp).sel_end = end;
+    changed(video(editp));
     return TRUE;
 }
 

@@ -25,6 +25,11 @@ struct PanelVideo {
     std::vector<PIXEL_YC> picture;      // the source's frame
     std::vector<unsigned char> image;   // the last picture handed out
     int images_made = 0;                // calls of get_frame_image
+    // Called after the panel changed the current frame, the selection or a
+    // frame's state through the services (the interactive host's preview
+    // follows them); null: nobody watches.
+    void (*changed)(void *context) = nullptr;
+    void *changed_context = nullptr;
 
     // Takes the source; the frame count is its own.
     void attach(std::unique_ptr<Source> s);
