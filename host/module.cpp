@@ -1,10 +1,12 @@
-#include "module.h"
+#include "host/module.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #endif
+
+#include "host/foreign_call.h"
 
 namespace qhost {
 
@@ -67,12 +69,12 @@ void *Module::symbol(const char *name) const {
 
 FILTER_DLL *Module::filter_table() const {
     auto get = reinterpret_cast<GET_FILTER_TABLE_FUNC>(symbol("GetFilterTable"));
-    return get ? get() : nullptr;
+    return get ? foreign_call("GetFilterTable", get) : nullptr;
 }
 
 OUTPUT_DLL *Module::output_table() const {
     auto get = reinterpret_cast<GET_OUTPUT_PLUGIN_TABLE_FUNC>(symbol("GetOutputPluginTable"));
-    return get ? get() : nullptr;
+    return get ? foreign_call("GetOutputPluginTable", get) : nullptr;
 }
 
 }  // namespace qhost

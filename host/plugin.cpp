@@ -1,4 +1,4 @@
-#include "plugin.h"
+#include "host/plugin.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/error.h"
+#include "host/foreign_call.h"
 #include "host/text.h"
 
 namespace qhost {
@@ -187,16 +188,16 @@ OutputPlugin::OutputPlugin(const std::string &path) : path_(path) {
 
 std::vector<char> OutputPlugin::config() const {
     if (!table_->func_get_config) return {};
-    const int size = table_->func_get_config(nullptr, 0);
+    const int size = foreign_call("func_get_config", table_->func_get_config, nullptr, 0);
     if (size <= 0 || size > (1 << 20)) return {};
     std::vector<char> block(static_cast<size_t>(size));
-    table_->func_get_config(block.data(), size);
+    foreign_call("func_get_config", table_->func_get_config, block.data(), size);
     return block;
 }
 
 void OutputPlugin::set_config(std::vector<char> block) {
     if (!table_->func_set_config) fail(kBadInput, path_, "takes no settings");
-    if (table_->func_set_config(block.data(), int(block.size())) == 0)
+    if (foreign_call("func_set_config", table_->func_set_config, block.data(), int(block.size())) == 0)
         fail(kBadInput, path_, "refused a settings block of " + std::to_string(block.size()) + " bytes");
 }
 

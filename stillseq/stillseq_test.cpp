@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/foreign_call.h"
 #include "stillseq/name_format.h"
 #include "testkit/frame.h"
 
@@ -244,6 +245,15 @@ TEST(StillseqTable, MatchesTheHostContract) {
 // ---------------------------------------------------------------------------
 // Exports, against a fake host
 
+// The plug-in's callbacks, called as a host built by another compiler calls them.
+BOOL output(OUTPUT_JOB *job) { return qhost::foreign_call("func_output", GetOutputPluginTable()->func_output, job); }
+int get_config(void *data, int size) {
+    return qhost::foreign_call("func_get_config", GetOutputPluginTable()->func_get_config, data, size);
+}
+int set_config(void *data, int size) {
+    return qhost::foreign_call("func_set_config", GetOutputPluginTable()->func_set_config, data, size);
+}
+
 // A folder of its own for one test, removed afterwards.
 class TempDir {
   public:
@@ -316,7 +326,7 @@ struct FakeHost {
     }
     ~FakeHost() { current = nullptr; }
 
-    BOOL run() { return GetOutputPluginTable()->func_output(&job); }
+    BOOL run() { return output(&job); }
 
     // The bytes that frame i's file must hold.
     std::vector<uint8_t> expected_file(int i) const {
@@ -359,7 +369,7 @@ class StillseqExport : public testing::Test {
     static void set_pattern(const char *pattern) {
         char block[stillseq::kConfigSize] = {};
         std::strncpy(block, pattern, sizeof block - 1);
-        ASSERT_EQ(GetOutputPluginTable()->func_set_config(block, sizeof block), 256);
+        ASSERT_EQ(set_config(block, int(sizeof block)), 256);
     }
 };
 
@@ -562,11 +572,10 @@ TEST_F(StillseqExport, ReportsAShortWrite) {
 // The settings block
 
 TEST_F(StillseqExport, SettingsBlockIsThePatternBufferOfExactly256Bytes) {
-    const OUTPUT_DLL *t = GetOutputPluginTable();
-    EXPECT_EQ(t->func_get_config(nullptr, 0), 256);
+    EXPECT_EQ(get_config(nullptr, 0), 256);
 
     std::vector<uint8_t> block(300, 0xee);
-    EXPECT_EQ(t->func_get_config(block.data(), 1), 256);  // the size is not looked at
+    EXPECT_EQ(get_config(block.data(), 1), 256);  // the size is not looked at
     EXPECT_EQ(std::string(reinterpret_cast<char *>(block.data())), "_%d");
     EXPECT_EQ(block[255], 0);
     EXPECT_EQ(block[256], 0xee) << "wrote past the block";
@@ -574,9 +583,9 @@ TEST_F(StillseqExport, SettingsBlockIsThePatternBufferOfExactly256Bytes) {
     // Refused: the pattern stays, and the next export uses it.
     std::vector<uint8_t> other(300, 0);
     std::memcpy(other.data(), "%03d", 5);
-    EXPECT_EQ(t->func_set_config(other.data(), 255), 0);
-    EXPECT_EQ(t->func_set_config(other.data(), 257), 0);
-    EXPECT_EQ(t->func_set_config(nullptr, 256), 0);
+    EXPECT_EQ(set_config(other.data(), 255), 0);
+    EXPECT_EQ(set_config(other.data(), 257), 0);
+    EXPECT_EQ(set_config(nullptr, 256), 0);
     {
         FakeHost host(1, 1, 1);
         EXPECT_EQ(host.run(), TRUE);
@@ -585,24 +594,23 @@ TEST_F(StillseqExport, SettingsBlockIsThePatternBufferOfExactly256Bytes) {
 
     // Taken: out and back in again changes nothing; a new block names the files.
     std::vector<uint8_t> out(256);
-    t->func_get_config(out.data(), 256);
-    EXPECT_EQ(t->func_set_config(out.data(), 256), 256);
+    get_config(out.data(), 256);
+    EXPECT_EQ(set_config(out.data(), 256), 256);
     std::vector<uint8_t> again(256);
-    t->func_get_config(again.data(), 256);
+    get_config(again.data(), 256);
     EXPECT_EQ(again, out);
 
-    EXPECT_EQ(t->func_set_config(other.data(), 256), 256);
+    EXPECT_EQ(set_config(other.data(), 256), 256);
     FakeHost host(1, 1, 2);
     EXPECT_EQ(host.run(), TRUE);
     EXPECT_EQ(host.dir.files(), (std::vector<std::string>{"clip000.bmp", "clip001.bmp"}));
 }
 
 TEST_F(StillseqExport, SettingsBlockWithoutANulBecomesATerminatedPattern) {
-    const OUTPUT_DLL *t = GetOutputPluginTable();
     std::vector<char> block(256, 'z');
-    EXPECT_EQ(t->func_set_config(block.data(), 256), 256);
+    EXPECT_EQ(set_config(block.data(), 256), 256);
     std::vector<char> out(256, 1);
-    t->func_get_config(out.data(), 256);
+    get_config(out.data(), 256);
     EXPECT_EQ(out[255], '\0');
     EXPECT_EQ(std::string(out.data()), std::string(255, 'z'));
     // That pattern has no conversion; its names would not fit, so nothing is written.
@@ -650,7 +658,7 @@ TEST_F(StillseqExport, ConfigWithoutATerminalKeepsThePattern) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         setsid();  // no controlling terminal from here on
-        const BOOL ok = GetOutputPluginTable()->func_config(nullptr, nullptr);
+        const BOOL ok = qhost::foreign_call("func_config", GetOutputPluginTable()->func_config, nullptr, nullptr);
         _exit(ok == TRUE && std::strcmp(stillseq::name_pattern, "_%d") == 0 ? 0 : 1);
     }
     int status = 0;
