@@ -25,6 +25,7 @@
 #include <unistd.h>
 #endif
 
+#include "host/ansi_path.h"
 #include "host/bench.h"
 #include "host/error.h"
 #include "host/files.h"
@@ -175,8 +176,8 @@ int cmd_info(Args &a) {
 bool is_other_media_name(const std::string &path) {
     static const char *const kOthers[] = {"mp4", "m4v", "mkv", "webm", "avi", "mov", "mpg", "mpeg", "ts",
                                           "gif", "png", "jpg", "jpeg", "bmp", "yuv"};
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return false;
+    const size_t dot = find_last_ansi(path, ".");
+    if (dot == std::string::npos || find_first_ansi(path, "/\\", dot) != std::string::npos) return false;
     std::string ext = path.substr(dot + 1);
     for (char &c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const char *o : kOthers)

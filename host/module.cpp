@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "host/ansi_path.h"
 #include "host/foreign_call.h"
 
 namespace qhost {
@@ -36,7 +37,7 @@ bool Module::open(const std::string &path) {
 #if defined(_WIN32)
     // A bare name would be looked for beside the program first; a plug-in is
     // always named by its file.
-    const std::string file = path.find_first_of("/\\:") == std::string::npos ? ".\\" + path : path;
+    const std::string file = find_first_ansi(path, "/\\:") == std::string::npos ? ".\\" + path : path;
     handle_ = reinterpret_cast<void *>(LoadLibraryA(file.c_str()));
     if (!handle_) {
         const DWORD code = GetLastError();

@@ -10,12 +10,12 @@
 
 namespace stillseq {
 
-class out_file {
+class OutFile {
   public:
-    out_file() = default;
-    out_file(const out_file &) = delete;
-    out_file &operator=(const out_file &) = delete;
-    ~out_file() { close(); }
+    OutFile() = default;
+    OutFile(const OutFile &) = delete;
+    OutFile &operator=(const OutFile &) = delete;
+    ~OutFile() { close(); }
 
     // Creates path for writing, replacing a file of that name. False on failure.
     bool create(const char *path);

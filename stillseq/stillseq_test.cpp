@@ -17,12 +17,20 @@
 #include "stillseq/name_format.h"
 #include "testkit/frame.h"
 
-#if !defined(_WIN32)
+#if defined(__GLIBC__)
+#include <iconv.h>
+#endif
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "winapi/include/winapi_testing.h"
 #endif
 
 namespace {
@@ -105,8 +113,8 @@ TEST(StillseqNameFormat, FormatsOneIntegerConversionAndRefusesTheRest) {
         SCOPED_TRACE(testing::Message() << '"' << c.pattern << "\" with " << c.value);
         char out[stillseq::kNameMax + 1];
         std::memset(out, 'q', sizeof out);
-        const int len = format_number(out, sizeof out, c.pattern, c.value);
-        EXPECT_EQ(name_pattern_valid(c.pattern), c.expect != nullptr);
+        const int len = stillseq::format_number(out, sizeof out, c.pattern, c.value);
+        EXPECT_EQ(stillseq::name_pattern_valid(c.pattern), c.expect != nullptr);
         if (c.expect) {
             EXPECT_EQ(len, int(std::strlen(c.expect)));
             EXPECT_STREQ(out, c.expect);
@@ -136,7 +144,7 @@ TEST(StillseqNameFormat, NeverCutsTheTextShort) {
         SCOPED_TRACE(c.pattern);
         char out[300];
         std::memset(out, 'q', sizeof out);
-        EXPECT_EQ(format_number(out, c.cap, c.pattern, 7), c.len);
+        EXPECT_EQ(stillseq::format_number(out, c.cap, c.pattern, 7), c.len);
         if (c.len < 0) {
             EXPECT_STREQ(out, "");
         }
@@ -165,7 +173,7 @@ TEST(StillseqOutputPath, SplitsIntoDirectoryBaseAndExtension) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
-        stillseq::output_names n;
+        stillseq::OutputNames n;
         ASSERT_TRUE(stillseq::split_output_path(c.path, &n));
         EXPECT_STREQ(n.dir, c.dir);
         EXPECT_STREQ(n.base, c.base);
@@ -173,8 +181,74 @@ TEST(StillseqOutputPath, SplitsIntoDirectoryBaseAndExtension) {
     }
 }
 
+// Names in the host's ANSI code page, here Japanese Shift-JIS (932): the
+// second byte of 表 (0x95 0x5C) and of ソ (0x83 0x5C) is the byte of '\'. The
+// Linux build sets the stand-in's code page; under wine the test runs in a
+// Japanese locale.
+class StillseqShiftJis : public testing::Test {
+  protected:
+    void SetUp() override {
+#if defined(_WIN32)
+        ASSERT_EQ(GetACP(), 932u) << "run under a Japanese locale (LC_ALL=ja_JP.UTF-8 under wine)";
+#else
+        winapi_test_set_code_page(932);
+#endif
+    }
+    void TearDown() override {
+#if !defined(_WIN32)
+        winapi_test_set_code_page(CP_UTF8);
+#endif
+    }
+};
+
+#if defined(__GLIBC__)
+// The text of a Shift-JIS byte string, as UTF-8.
+std::string sjis_to_utf8(const char *s) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == iconv_t(-1)) return "(no iconv)";
+    char out[512] = {};
+    char *in = const_cast<char *>(s), *o = out;
+    size_t in_left = std::strlen(s), out_left = sizeof out - 1;
+    const size_t r = iconv(cd, &in, &in_left, &o, &out_left);
+    iconv_close(cd);
+    return r == size_t(-1) ? "(not Shift-JIS)" : out;
+}
+#endif
+
+TEST_F(StillseqShiftJis, SplitsByCharactersNotBytes) {
+    struct Case {
+        const char *path, *text;  // text: the path as UTF-8
+        const char *dir, *base, *ext;
+    } const cases[] = {
+        {"\x95\x5c\x8e\xa6\\a.\x95\x5c", "表示\\a.表", "\x95\x5c\x8e\xa6\\", "a", ".\x95\x5c"},
+        {"\x95\x5c\x8e\xa6/a.\x95\x5c", "表示/a.表", "\x95\x5c\x8e\xa6/", "a", ".\x95\x5c"},
+        {"C:\\\x83\x5c\\\x83\x5c.bmp", "C:\\ソ\\ソ.bmp", "C:\\\x83\x5c\\", "\x83\x5c", ".bmp"},
+        {"\x83\x5c", "ソ", "", "\x83\x5c", ""},
+        {"clip.\x95", nullptr, "", "clip", ".\x95"},  // a lead byte without its second
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : c.path);
+#if defined(__GLIBC__)
+        if (c.text) {
+            EXPECT_EQ(sjis_to_utf8(c.path), c.text);
+        }
+#endif
+        stillseq::OutputNames n;
+        ASSERT_TRUE(stillseq::split_output_path(c.path, &n));
+        EXPECT_STREQ(n.dir, c.dir);
+        EXPECT_STREQ(n.base, c.base);
+        EXPECT_STREQ(n.ext, c.ext);
+    }
+    // The number goes before the extension the user typed.
+    stillseq::OutputNames n;
+    ASSERT_TRUE(stillseq::split_output_path(cases[0].path, &n));
+    char name[stillseq::kNameMax + 1];
+    EXPECT_EQ(stillseq::frame_file_name(name, n, "_%02d", 1), 12);
+    EXPECT_STREQ(name, "\x95\x5c\x8e\xa6\\a_01.\x95\x5c");  // 表示\a_01.表
+}
+
 TEST(StillseqOutputPath, RefusesWhatDoesNotFit) {
-    stillseq::output_names n;
+    stillseq::OutputNames n;
     EXPECT_FALSE(stillseq::split_output_path(nullptr, &n));
     const std::string longest(259, 'a'), too_long(260, 'a');
     EXPECT_TRUE(stillseq::split_output_path(longest.c_str(), &n));
@@ -183,7 +257,7 @@ TEST(StillseqOutputPath, RefusesWhatDoesNotFit) {
 }
 
 TEST(StillseqFileName, PutsTheNumberBeforeTheExtensionAndStopsAt259Characters) {
-    stillseq::output_names n;
+    stillseq::OutputNames n;
     ASSERT_TRUE(stillseq::split_output_path("C:\\out\\clip.bmp", &n));
     char name[stillseq::kNameMax + 1];
     EXPECT_EQ(stillseq::frame_file_name(name, n, "_%d", 2), 17);
@@ -332,8 +406,9 @@ struct FakeHost {
     std::vector<uint8_t> expected_file(int i) const {
         uint8_t header[54];
         stillseq::bmp_headers(header, job.w, job.h, job.frame_bytes);
-        std::vector<uint8_t> bytes(header, header + 54);
-        bytes.insert(bytes.end(), frames[size_t(i)].begin(), frames[size_t(i)].begin() + job.frame_bytes);
+        std::vector<uint8_t> bytes(54 + size_t(job.frame_bytes));
+        std::memcpy(bytes.data(), header, 54);
+        std::memcpy(bytes.data() + 54, frames[size_t(i)].data(), size_t(job.frame_bytes));
         return bytes;
     }
 
