@@ -1,5 +1,5 @@
 // The file that one frame is written to: CreateFileA / WriteFile / CloseHandle
-// on Windows, open / write / close elsewhere.
+// / DeleteFileA on Windows, open / write / close / unlink elsewhere.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +23,8 @@ class OutFile {
     size_t write(const void *data, size_t n);
     // Closes the file; false when it was not open or closing reported an error.
     bool close();
+    // Deletes the closed file at path; false when it could not.
+    static bool remove(const char *path);
 
   private:
 #if defined(_WIN32)

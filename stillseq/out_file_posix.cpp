@@ -32,4 +32,6 @@ bool OutFile::close() {
     return ok;
 }
 
+bool OutFile::remove(const char *path) { return ::unlink(path) == 0; }
+
 }  // namespace stillseq

@@ -28,4 +28,6 @@ bool OutFile::close() {
     return ok;
 }
 
+bool OutFile::remove(const char *path) { return DeleteFileA(path) != 0; }
+
 }  // namespace stillseq

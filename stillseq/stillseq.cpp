@@ -127,13 +127,16 @@ void bmp_headers(uint8_t dst[kHeaderBytes], int w, int h, int frame_bytes) {
 namespace {
 
 // Writes one frame's file. False when it cannot be created or when any of its
-// bytes were not written.
+// bytes were not written; a file that it could not finish is deleted, so that
+// no broken picture is left under a good name.
 bool write_frame(const char *file, const uint8_t *header, const void *image, int frame_bytes) {
     OutFile f;
     if (!f.create(file)) return false;
     bool ok = f.write(header, kHeaderBytes) == size_t(kHeaderBytes);
     ok = frame_bytes > 0 && f.write(image, size_t(frame_bytes)) == size_t(frame_bytes) && ok;
-    return f.close() && ok;
+    if (f.close() && ok) return true;
+    OutFile::remove(file);
+    return false;
 }
 
 BOOL QP_CDECL func_output(OUTPUT_JOB *job) {

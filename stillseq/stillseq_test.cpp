@@ -546,12 +546,11 @@ TEST_F(StillseqExport, ReportsAFileThatCannotBeCreated) {
     }
 }
 
-TEST_F(StillseqExport, ReportsAnEmptyImageWrite) {
+TEST_F(StillseqExport, ReportsAnEmptyImageWriteAndLeavesNoHeaderOnlyFile) {
     FakeHost host(2, 2, 3, "clip.bmp", 0);
     EXPECT_EQ(host.run(), FALSE);
     EXPECT_EQ(host.gets, 1);
-    EXPECT_EQ(host.dir.files(), std::vector<std::string>{"clip_0.bmp"});
-    EXPECT_EQ(read_file(host.dir.path() / "clip_0.bmp").size(), 54u);
+    EXPECT_TRUE(host.dir.files().empty()) << "a file of headers only is no picture";
 }
 
 TEST_F(StillseqExport, ReportsAFrameThatTheHostDidNotDeliver) {
@@ -629,8 +628,8 @@ TEST_F(StillseqExport, ReportsAReadOnlyFolder) {
 }
 
 // A write that stops short (here at the file size limit) must not pass as a
-// finished image.
-TEST_F(StillseqExport, ReportsAShortWrite) {
+// finished image, nor leave one behind.
+TEST_F(StillseqExport, ReportsAShortWriteAndDeletesTheFile) {
     FakeHost host(10, 10, 2);
     EXPECT_EQ(run_in_child(host, [] {
                   signal(SIGXFSZ, SIG_IGN);
@@ -639,7 +638,20 @@ TEST_F(StillseqExport, ReportsAShortWrite) {
               }),
               FALSE)
         << "a file cut at 100 of its 374 bytes passed as written";
-    EXPECT_EQ(read_file(host.dir.path() / "clip_0.bmp").size(), 100u);
+    EXPECT_TRUE(host.dir.files().empty()) << "the file cut at 100 bytes is left";
+}
+
+// A disk that fills up at the second frame: the finished first file stays,
+// the second, which could not be finished, goes.
+TEST_F(StillseqExport, DeletesTheFileItCouldNotFinishAndKeepsTheFinishedOnes) {
+    FakeHost host(4, 2, 3);
+    const fs::path second = host.dir.path() / "clip_1.bmp";
+    fs::create_symlink("/dev/full", second);
+    EXPECT_EQ(host.run(), FALSE);
+    EXPECT_EQ(host.gets, 2);
+    EXPECT_EQ(host.dir.files(), std::vector<std::string>{"clip_0.bmp"});
+    EXPECT_EQ(read_file(host.dir.path() / "clip_0.bmp"), host.expected_file(0));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(second)));
 }
 #endif
 
