@@ -24,7 +24,6 @@ int g_depth = 0;         // foreign calls under way: above 1, one was made from 
 // are sticky exception flags that any SSE arithmetic may set, not modes.
 constexpr uint32_t kCwPrecision = 0x0300, kCwRoundChop = 0x0C00, kCwModes = 0x1F3F;
 constexpr uint32_t kMxcsrRoundChop = 0x6000, kMxcsrModes = 0xFFC0;
-constexpr uint32_t kDirectionFlag = 0x400;
 
 void default_report(const char *entry, const char *rule) {
     std::fprintf(stderr, "%s broke a rule of its caller: %s\n", entry, rule);
@@ -255,6 +254,7 @@ uint32_t call_i686(const char *entry, uint32_t fn, const uint32_t *args, unsigne
     qp_foreign_trampoline(&c);
     --g_depth;
 
+    static constexpr uint32_t kDirectionFlag = 0x400;  // in eflags
     static const char *const kNames[4] = {"ebx", "esi", "edi", "ebp"};
     char rule[128] = "";
     for (int i = 0; i < 4 && !*rule; ++i)
