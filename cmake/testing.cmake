@@ -29,6 +29,8 @@ function(qp_wine_expects test regex)
 endfunction()
 
 # qp_add_gtest(<name> SOURCES ... [LIBS ...])
+# Every test program links qhost_foreign_call, through which it calls plug-in
+# entry points.
 # On Linux every test case is its own CTest test; under wine each program is
 # one test, since every wine start costs a second, and it passes only when
 # GoogleTest printed its summary with nothing failed. With QP_UNIT_TESTS off
@@ -36,7 +38,8 @@ endfunction()
 function(qp_add_gtest name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
+  # Test programs call plug-in entry points as a foreign host does (host/foreign_call.h).
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} qhost_foreign_call GTest::gtest_main)
   if(NOT QP_UNIT_TESTS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   elseif(CMAKE_CROSSCOMPILING)

@@ -10,6 +10,7 @@
 #include <iconv.h>
 #endif
 
+#include "host/foreign_call.h"
 #include "testkit/filter_table.h"
 #include "testkit/frame.h"
 
@@ -32,7 +33,7 @@ BOOL run(Frame &edit, Frame &temp, int w, int h, const Tracks &t, FILTER_PROC_IN
     fp.track = track;
     fp.check = check;
     FILTER_PROC_INFO fpip{0, edit.origin(), temp.origin(), w, h, edit.pitch(), edit.max_h()};
-    const BOOL r = GetFilterTable()->func_proc(&fp, &fpip);
+    const BOOL r = qhost::foreign_call("func_proc", GetFilterTable()->func_proc, &fp, &fpip);
     if (out) *out = fpip;
     return r;
 }

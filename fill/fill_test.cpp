@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/foreign_call.h"
 #include "testkit/filter_table.h"
 #include "testkit/frame.h"
 
@@ -82,7 +83,7 @@ TEST_P(FillCase, BandsBlockAndUntouchedMemory) {
     fp.track = track;
     fp.check = check;
     FILTER_PROC_INFO fpip{0x100, edit.origin(), temp.origin(), c.w, c.h, c.pitch, c.h + 1};
-    ASSERT_EQ(GetFilterTable()->func_proc(&fp, &fpip), 1);
+    ASSERT_EQ(qhost::foreign_call("func_proc", GetFilterTable()->func_proc, &fp, &fpip), 1);
 
     EXPECT_EQ(fpip.flag, 0x101);
     EXPECT_EQ(fpip.w, c.w);

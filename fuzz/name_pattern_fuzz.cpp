@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int value = in.value(-1000, 100000);
     const std::string pattern = in.rest();
     const char *pat = pattern.c_str();  // stops at the first NUL, as a C string does
-    const bool valid = name_pattern_valid(pat);
+    const bool valid = stillseq::name_pattern_valid(pat);
 
     // Exactly cap bytes: AddressSanitizer sees any byte written past them.
     std::unique_ptr<char[]> small(new char[size_t(cap > 0 ? cap : 1)]);
-    const int n = format_number(cap > 0 ? small.get() : nullptr, cap, pat, value);
+    const int n = stillseq::format_number(cap > 0 ? small.get() : nullptr, cap, pat, value);
     if (!valid) FUZZ_CHECK(n == -1);
     if (n >= 0) {
         FUZZ_CHECK(n < cap);
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // With room enough, an accepted pattern always formats, as printf does.
     static char big[1 << 17];
-    const int m = format_number(big, sizeof big, pat, value);
+    const int m = stillseq::format_number(big, sizeof big, pat, value);
     FUZZ_CHECK((m >= 0) == valid || (valid && m == -1 && std::strlen(pat) > 0));
     const std::string c = for_printf(pat);
     if (valid && !c.empty()) {
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
 
     // The whole file name of a frame stays inside its buffer too.
-    stillseq::output_names names;
+    stillseq::OutputNames names;
     if (stillseq::split_output_path("C:\\out\\clip.bmp", &names)) {
         std::unique_ptr<char[]> name(new char[stillseq::kNameMax + 1]);
         const int len = stillseq::frame_file_name(name.get(), names, pat, value);

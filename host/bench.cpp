@@ -20,6 +20,7 @@
 
 #include "host/color.h"
 #include "host/error.h"
+#include "host/foreign_call.h"
 #include "host/frames.h"
 #include "host/plugin.h"
 #include "host/run.h"
@@ -280,7 +281,7 @@ void time_plugin(const std::string &arg, const BenchOptions &opt, PeerInput *pee
         std::string fault;
         const auto call = [&] {
             FILTER_PROC_INFO fpip{0, a, b, w, h, pitch, max_h};
-            const BOOL ok = fp.func_proc(&fp, &fpip);
+            const BOOL ok = foreign_call("func_proc", fp.func_proc, &fp, &fpip);
             const bool same = fpip.ycp_edit == a && fpip.ycp_temp == b, swapped = fpip.ycp_edit == b && fpip.ycp_temp == a;
             if (!ok) fault = "reported a failure";
             if (fpip.max_w != pitch || fpip.max_h != max_h) fault = "changed max_w or max_h";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/ansi_path.h"
 #include "host/color.h"
 #include "host/error.h"
 #include "host/files.h"
@@ -77,8 +78,7 @@ class BmpSource : public Source {
     // in order.
     std::vector<int> sequence_numbers() const {
         const std::string folder = folder_of(pattern_);
-        const size_t slash = pattern_.find_last_of("/\\");
-        const std::string name_pattern = slash == std::string::npos ? pattern_ : pattern_.substr(slash + 1);
+        const std::string name_pattern = file_name_of(pattern_);
         const size_t conv = name_pattern.find('%') == std::string::npos ? std::string::npos : conversion_at(name_pattern);
         if (conv == std::string::npos) fail(kBadInput, pattern_, "the number must be in the file name, not in a folder's");
         // The literal text before the number, for a quick test of each name.
@@ -98,8 +98,7 @@ class BmpSource : public Source {
             const int number = std::atoi(name.c_str() + prefix.size());
             // Only names that the pattern makes: clip_7.bmp is not frame 7 of clip_%04d.bmp.
             const std::string made = file(number);
-            const size_t made_slash = made.find_last_of("/\\");
-            if ((made_slash == std::string::npos ? made : made.substr(made_slash + 1)) != name) continue;
+            if (file_name_of(made) != name) continue;
             if (file_exists(made)) numbers.push_back(number);
         }
         if (ec) fail(kBadInput, pattern_, "cannot list folder " + folder + ": " + ec.message());

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "host/files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "host/ansi_path.h"
 #include "host/error.h"
 
 #include <fcntl.h>
@@ -146,7 +147,7 @@ bool same_file(const std::string &a, const std::string &b) {
 }
 
 std::string folder_of(const std::string &path) {
-    const size_t slash = path.find_last_of("/\\");
+    const size_t slash = find_last_ansi(path, "/\\");
     if (slash == std::string::npos) return ".";
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
@@ -196,9 +197,8 @@ OutFile::OutFile(const std::string &path) : name_(path == "-" ? "<stdout>" : pat
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFDIR)) fail(kBadInput, path, "cannot create: it is a folder");
     // A hidden name beside the target, so that the rename stays on one file system.
     const std::string folder = folder_of(path);
-    const size_t slash = path.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string base = file_name_of(path);
+    const std::string dir = path.substr(0, path.size() - base.size());
     for (int attempt = 0; attempt < 100 && !f_; ++attempt) {
         temp_ = dir + "." + base + "." + std::to_string(process_id()) + "-" + std::to_string(attempt) + ".part";
         f_ = create_new(temp_);

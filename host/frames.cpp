@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/foreign_call.h"
+
 namespace qhost {
 
 namespace {
@@ -74,7 +76,7 @@ std::string Frames::call(FILTER &fp) {
     poison_slack();
 #endif
     FILTER_PROC_INFO fpip{0, edit_, temp_, w_, h_, max_w_, max_h_};
-    const BOOL ok = fp.func_proc(&fp, &fpip);
+    const BOOL ok = foreign_call("func_proc", fp.func_proc, &fp, &fpip);
     if (size_t bad = damaged_guard())
         return "wrote " + std::to_string(bad) + " pixels outside the frames it was lent";
     if (fpip.max_w != max_w_ || fpip.max_h != max_h_) return "changed max_w or max_h";

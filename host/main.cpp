@@ -25,9 +25,11 @@
 #include <unistd.h>
 #endif
 
+#include "host/ansi_path.h"
 #include "host/bench.h"
 #include "host/error.h"
 #include "host/files.h"
+#include "host/foreign_call.h"
 #include "host/media.h"
 #include "host/plugin.h"
 #include "host/run.h"
@@ -74,6 +76,7 @@ const char kRunUsage[] =
     "OPTIONS\n"
     "  -q, --quiet           no progress bar (there is none either while video or\n"
     "                        CRC lines go to stdout)\n"
+    "  --stack-shift N, --fpu MODE  how the plug-ins are called (see qhost --help)\n"
     "\n"
     "Nothing is written before every input, plug-in, setting and folder has been\n"
     "checked. -o PATH is written under a temporary name beside it and replaces\n"
@@ -104,6 +107,16 @@ const char kUsage[] =
 #if defined(QHOST_HAVE_PANEL)
     "panel    runs a panel plug-in in a window, driven by a script of host events\n"
 #endif
+    "\n"
+    "Every command calls the plug-ins as a host built by another compiler does, and\n"
+    "fails when a plug-in breaks a rule of that call (registers, direction flag,\n"
+    "FPU modes, x87 stack). Options of every command:\n"
+    "  --stack-shift N       esp lies N bytes below a 16-byte boundary at every call:\n"
+    "                        0, 4, 8, 12 or rotate (4, 8, 12 in turn: the default);\n"
+    "                        32-bit x86 only\n"
+    "  --fpu MODE            the FPU modes the plug-ins start with: as-is (the\n"
+    "                        default), single (x87 precision 24 bits) or chop\n"
+    "                        (rounding toward zero, x87 and SSE)\n"
     "\n"
     "qhost COMMAND --help tells more about each command.\n"
     "Exit codes: 0 success, 1 a failure while running, 2 a usage or input error.\n";
@@ -163,8 +176,8 @@ int cmd_info(Args &a) {
 bool is_other_media_name(const std::string &path) {
     static const char *const kOthers[] = {"mp4", "m4v", "mkv", "webm", "avi", "mov", "mpg", "mpeg", "ts",
                                           "gif", "png", "jpg", "jpeg", "bmp", "yuv"};
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || path.find_first_of("/\\", dot) != std::string::npos) return false;
+    const size_t dot = find_last_ansi(path, ".");
+    if (dot == std::string::npos || find_first_ansi(path, "/\\", dot) != std::string::npos) return false;
     std::string ext = path.substr(dot + 1);
     for (char &c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const char *o : kOthers)
@@ -351,15 +364,49 @@ int cmd_bench(Args &a) {
     return run_bench(opt);
 }
 
+// Takes the options of every command out of args: how plug-ins are called.
+void take_foreign_host_options(std::vector<std::string> &args) {
+    ForeignHost host;
+    for (size_t i = 0; i < args.size();) {
+        const std::string &arg = args[i];
+        if (arg != "--stack-shift" && arg != "--fpu") {
+            ++i;
+            continue;
+        }
+        if (i + 1 == args.size()) usage_error(arg + " needs a value");
+        const std::string &value = args[i + 1];
+        if (arg == "--stack-shift" && !parse_stack_shift(value, host.stack_shift))
+            usage_error("--stack-shift takes 0, 4, 8, 12 or rotate");
+        if (arg == "--fpu" && !parse_fpu_mode(value, host.fpu)) usage_error("--fpu takes as-is, single or chop");
+        args.erase(args.begin() + ptrdiff_t(i), args.begin() + ptrdiff_t(i) + 2);
+    }
+    set_foreign_host(host);
+}
+
+// A plug-in that broke a rule of the call, outside any other plug-in call:
+// the run fails as any other would, its outputs cleaned up.
+void fail_broken_rule(const char *entry, const char *rule) {
+    fail(kFailed, "", std::string(entry) + " broke a rule of its caller: " + rule);
+}
+
 int dispatch(int argc, char **argv) {
     if (argc < 2) usage_error("no command");
     const std::string cmd = argv[1];
     if (is_help(cmd) || cmd == "help") return print_help(kUsage);
-#if defined(QHOST_HAVE_PANEL)
-    if (cmd == "panel") return panel_main(argc - 1, argv + 1);
-#endif
     Args a;
     a.v.assign(argv + 2, argv + argc);
+    take_foreign_host_options(a.v);
+#if defined(QHOST_HAVE_PANEL)
+    if (cmd == "panel") {
+        // The panel's calls come from window procedures, through which
+        // nothing may be thrown: a broken rule ends the process there.
+        std::vector<char *> rest{argv[1]};
+        for (std::string &arg : a.v) rest.push_back(arg.data());
+        rest.push_back(nullptr);
+        return panel_main(int(rest.size() - 1), rest.data());
+    }
+#endif
+    set_broken_rule_handler(fail_broken_rule);
     if (cmd == "info") return cmd_info(a);
     if (cmd == "run") return cmd_run(a);
     if (cmd == "bench") return cmd_bench(a);

@@ -1,10 +1,13 @@
-#include "module.h"
+#include "host/module.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #endif
+
+#include "host/ansi_path.h"
+#include "host/foreign_call.h"
 
 namespace qhost {
 
@@ -34,7 +37,7 @@ bool Module::open(const std::string &path) {
 #if defined(_WIN32)
     // A bare name would be looked for beside the program first; a plug-in is
     // always named by its file.
-    const std::string file = path.find_first_of("/\\:") == std::string::npos ? ".\\" + path : path;
+    const std::string file = find_first_ansi(path, "/\\:") == std::string::npos ? ".\\" + path : path;
     handle_ = reinterpret_cast<void *>(LoadLibraryA(file.c_str()));
     if (!handle_) {
         const DWORD code = GetLastError();
@@ -67,12 +70,12 @@ void *Module::symbol(const char *name) const {
 
 FILTER_DLL *Module::filter_table() const {
     auto get = reinterpret_cast<GET_FILTER_TABLE_FUNC>(symbol("GetFilterTable"));
-    return get ? get() : nullptr;
+    return get ? foreign_call("GetFilterTable", get) : nullptr;
 }
 
 OUTPUT_DLL *Module::output_table() const {
     auto get = reinterpret_cast<GET_OUTPUT_PLUGIN_TABLE_FUNC>(symbol("GetOutputPluginTable"));
-    return get ? get() : nullptr;
+    return get ? foreign_call("GetOutputPluginTable", get) : nullptr;
 }
 
 }  // namespace qhost

@@ -1,4 +1,4 @@
-#include "plugin.h"
+#include "host/plugin.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,7 +8,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/ansi_path.h"
 #include "host/error.h"
+#include "host/foreign_call.h"
 #include "host/text.h"
 
 namespace qhost {
@@ -17,11 +19,6 @@ namespace {
 
 // Counts above this are taken for garbage rather than a table.
 constexpr int kMaxItems = 256;
-
-std::string file_name(const std::string &path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void open_module(Module &m, const std::string &path) {
     if (!m.open(path)) fail(kBadInput, path, "cannot load: " + m.error());
@@ -58,12 +55,12 @@ std::string range_text(const Setting &s) {
 }  // namespace
 
 void split_plugin_arg(const std::string &arg, std::string &path, std::string &settings) {
-    size_t start = arg.find_last_of("/\\");
+    size_t start = find_last_ansi(arg, "/\\");
     start = start == std::string::npos ? 0 : start + 1;
     if (start == 0 && arg.size() > 2 && std::isalpha(static_cast<unsigned char>(arg[0])) && arg[1] == ':' &&
         (arg[2] == '\\' || arg[2] == '/'))
         start = 2;
-    const size_t colon = arg.find(':', start);
+    const size_t colon = find_first_ansi(arg, ":", start);
     path = arg.substr(0, colon);
     settings = colon == std::string::npos ? std::string() : arg.substr(colon + 1);
 }
@@ -187,16 +184,16 @@ OutputPlugin::OutputPlugin(const std::string &path) : path_(path) {
 
 std::vector<char> OutputPlugin::config() const {
     if (!table_->func_get_config) return {};
-    const int size = table_->func_get_config(nullptr, 0);
+    const int size = foreign_call("func_get_config", table_->func_get_config, nullptr, 0);
     if (size <= 0 || size > (1 << 20)) return {};
     std::vector<char> block(static_cast<size_t>(size));
-    table_->func_get_config(block.data(), size);
+    foreign_call("func_get_config", table_->func_get_config, block.data(), size);
     return block;
 }
 
 void OutputPlugin::set_config(std::vector<char> block) {
     if (!table_->func_set_config) fail(kBadInput, path_, "takes no settings");
-    if (table_->func_set_config(block.data(), int(block.size())) == 0)
+    if (foreign_call("func_set_config", table_->func_set_config, block.data(), int(block.size())) == 0)
         fail(kBadInput, path_, "refused a settings block of " + std::to_string(block.size()) + " bytes");
 }
 
@@ -225,7 +222,7 @@ void describe_filter(std::ostream &out, const std::string &path) {
     Module m;
     open_module(m, path);
     const FILTER_DLL &t = *m.filter_table();
-    out << file_name(path) << ": filter plug-in\n";
+    out << file_name_of(path) << ": filter plug-in\n";
     out << "  name         " << quoted(ansi_to_utf8(t.name)) << "\n";
     out << "  flag         " << hex(unsigned(t.flag)) << "\n";
     out << "  information  " << quoted(ansi_to_utf8(t.information)) << "\n";
@@ -252,7 +249,7 @@ void describe_filter(std::ostream &out, const std::string &path) {
 void describe_output(std::ostream &out, const std::string &path) {
     OutputPlugin p(path);
     const OUTPUT_DLL &t = p.table();
-    out << file_name(path) << ": output plug-in\n";
+    out << file_name_of(path) << ": output plug-in\n";
     out << "  name         " << quoted(ansi_to_utf8(t.name)) << "\n";
     out << "  flag         " << hex(unsigned(t.flag)) << "\n";
     out << "  information  " << (t.information ? quoted(ansi_to_utf8(t.information)) : "none") << "\n";

@@ -16,6 +16,7 @@
 #include "host/color.h"
 #include "host/error.h"
 #include "host/files.h"
+#include "host/foreign_call.h"
 #include "host/worker.h"
 
 namespace qhost {
@@ -289,7 +290,7 @@ ExportResult run_export(Pipeline &p, OutputPlugin &out, const std::string &path,
     job.func_notify_frame = job_notify_frame;
 
     g_export = &e;
-    const BOOL ok = out.table().func_output(&job);
+    const BOOL ok = foreign_call("func_output", out.table().func_output, &job);
     g_export = nullptr;
     if (e.error) std::rethrow_exception(e.error);
     // The other outputs take their names only when the export went well, or

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/foreign_call.h"
 #include "testkit/filter_table.h"
 #include "testkit/frame.h"
 
@@ -140,7 +141,7 @@ Call run(int w, int h, int pitch, int max_h, Tracks t, Checks c, Paint paint) {
     fp.track = t.data();
     fp.check = c.data();
     k.fpip = {0, k.edit.origin(), k.temp.origin(), w, h, pitch, max_h};
-    EXPECT_EQ(GetFilterTable()->func_proc(&fp, &k.fpip), 1);
+    EXPECT_EQ(qhost::foreign_call("func_proc", GetFilterTable()->func_proc, &fp, &k.fpip), 1);
     EXPECT_EQ(k.fpip.max_w, pitch);
     EXPECT_EQ(k.fpip.max_h, max_h);
     return k;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "stillseq.h"
+#include "stillseq/stillseq.h"
 
 namespace stillseq {
 

@@ -1,11 +1,13 @@
 // Our own printf-like integer formatting for the frame number in file names.
 
-#include "name_format.h"
+#include "stillseq/name_format.h"
+
+namespace stillseq {
 
 namespace {
 
 // One parsed conversion.
-struct conversion {
+struct Conversion {
     bool left = false;       // '-': pad on the right
     bool plus = false;       // '+': always a sign
     bool space = false;      // ' ': a blank where the sign of a positive number goes
@@ -28,7 +30,7 @@ int read_number(const char *&p) {
 }
 
 // Parses the conversion whose '%' is at p[-1]. On success p points past it.
-bool parse_conversion(const char *&p, conversion &c) {
+bool parse_conversion(const char *&p, Conversion &c) {
     for (;; ++p) {
         switch (*p) {
         case '-': c.left = true; continue;
@@ -54,7 +56,7 @@ bool parse_conversion(const char *&p, conversion &c) {
 }
 
 // Appends to a bounded buffer; remembers when anything did not fit.
-struct writer {
+struct Writer {
     char *dst;
     int cap;
     int len = 0;
@@ -74,7 +76,7 @@ struct writer {
     }
 };
 
-void format_conversion(writer &out, const conversion &c, int value) {
+void format_conversion(Writer &out, const Conversion &c, int value) {
     const bool is_signed = c.type == 'd' || c.type == 'i';
     const bool negative = is_signed && value < 0;
     unsigned magnitude = unsigned(value);
@@ -114,7 +116,7 @@ void format_conversion(writer &out, const conversion &c, int value) {
 }
 
 // Walks the pattern; writes to out when it is given. False on an invalid pattern.
-bool run(const char *pattern, int value, writer *out) {
+bool run(const char *pattern, int value, Writer *out) {
     bool converted = false;
     for (const char *p = pattern; *p;) {
         if (*p != '%') {
@@ -128,7 +130,7 @@ bool run(const char *pattern, int value, writer *out) {
             ++p;
             continue;
         }
-        conversion c;
+        Conversion c;
         if (converted || !parse_conversion(p, c)) return false;
         converted = true;
         if (out) format_conversion(*out, c, value);
@@ -142,8 +144,10 @@ bool name_pattern_valid(const char *pattern) { return run(pattern, 0, nullptr); 
 
 int format_number(char *dst, int cap, const char *pattern, int value) {
     if (cap <= 0) return -1;
-    writer out{dst, cap};
+    Writer out{dst, cap};
     const bool ok = run(pattern, value, &out) && !out.full;
     dst[ok ? out.len : 0] = '\0';
     return ok ? out.len : -1;
 }
+
+}  // namespace stillseq

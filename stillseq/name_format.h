@@ -8,6 +8,8 @@
 // so nothing ever asks for an argument that is not there.
 #pragma once
 
+namespace stillseq {
+
 // True when pattern holds at most one conversion and every '%' is understood.
 bool name_pattern_valid(const char *pattern);
 
@@ -16,3 +18,5 @@ bool name_pattern_valid(const char *pattern);
 // pattern is invalid or the text does not fit (nothing is cut short: on -1, dst
 // holds an empty string when cap > 0).
 int format_number(char *dst, int cap, const char *pattern, int value);
+
+}  // namespace stillseq

@@ -1,5 +1,5 @@
 // The file that one frame is written to: CreateFileA / WriteFile / CloseHandle
-// on Windows, open / write / close elsewhere.
+// / DeleteFileA on Windows, open / write / close / unlink elsewhere.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +10,12 @@
 
 namespace stillseq {
 
-class out_file {
+class OutFile {
   public:
-    out_file() = default;
-    out_file(const out_file &) = delete;
-    out_file &operator=(const out_file &) = delete;
-    ~out_file() { close(); }
+    OutFile() = default;
+    OutFile(const OutFile &) = delete;
+    OutFile &operator=(const OutFile &) = delete;
+    ~OutFile() { close(); }
 
     // Creates path for writing, replacing a file of that name. False on failure.
     bool create(const char *path);
@@ -23,6 +23,8 @@ class out_file {
     size_t write(const void *data, size_t n);
     // Closes the file; false when it was not open or closing reported an error.
     bool close();
+    // Deletes the closed file at path; false when it could not.
+    static bool remove(const char *path);
 
   private:
 #if defined(_WIN32)

@@ -1,6 +1,6 @@
-// out_file on POSIX systems.
+// OutFile on POSIX systems.
 
-#include "out_file.h"
+#include "stillseq/out_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,12 +8,12 @@
 
 namespace stillseq {
 
-bool out_file::create(const char *path) {
+bool OutFile::create(const char *path) {
     fd_ = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd_ >= 0;
 }
 
-size_t out_file::write(const void *data, size_t n) {
+size_t OutFile::write(const void *data, size_t n) {
     const char *p = static_cast<const char *>(data);
     size_t done = 0;
     while (done < n) {
@@ -25,11 +25,13 @@ size_t out_file::write(const void *data, size_t n) {
     return done;
 }
 
-bool out_file::close() {
+bool OutFile::close() {
     if (fd_ < 0) return false;
     const bool ok = ::close(fd_) == 0;
     fd_ = -1;
     return ok;
 }
+
+bool OutFile::remove(const char *path) { return ::unlink(path) == 0; }
 
 }  // namespace stillseq

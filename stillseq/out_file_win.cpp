@@ -1,15 +1,15 @@
-// out_file on Windows.
+// OutFile on Windows.
 
-#include "out_file.h"
+#include "stillseq/out_file.h"
 
 namespace stillseq {
 
-bool out_file::create(const char *path) {
+bool OutFile::create(const char *path) {
     handle_ = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle_ != INVALID_HANDLE_VALUE;
 }
 
-size_t out_file::write(const void *data, size_t n) {
+size_t OutFile::write(const void *data, size_t n) {
     const char *p = static_cast<const char *>(data);
     size_t done = 0;
     while (done < n) {
@@ -21,11 +21,13 @@ size_t out_file::write(const void *data, size_t n) {
     return done;
 }
 
-bool out_file::close() {
+bool OutFile::close() {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     const bool ok = CloseHandle(handle_) != 0;
     handle_ = INVALID_HANDLE_VALUE;
     return ok;
 }
+
+bool OutFile::remove(const char *path) { return DeleteFileA(path) != 0; }
 
 }  // namespace stillseq

@@ -2,12 +2,14 @@
 // file, named after the chosen output file with the frame's number in front
 // of the extension ("clip.bmp" with "_%d": clip_0.bmp, clip_1.bmp, ...).
 
-#include "stillseq.h"
+#include "stillseq/stillseq.h"
 
 #include <cstring>
 
-#include "name_format.h"
-#include "out_file.h"
+#include <windows.h>  // CharNextA; on Linux the Win32 stand-in's
+
+#include "stillseq/name_format.h"
+#include "stillseq/out_file.h"
 
 namespace stillseq {
 
@@ -57,16 +59,16 @@ static void copy_span(char *dst, const char *begin, const char *end) {
     dst[end - begin] = '\0';
 }
 
-bool split_output_path(const char *path, output_names *out) {
+bool split_output_path(const char *path, OutputNames *out) {
     if (!path) return false;
     const size_t len = strnlen(path, kNameMax + 1);
     if (len > size_t(kNameMax)) return false;
     const char *end = path + len;
     const char *name = path;  // the file-name part starts after the last separator
-    for (const char *p = path; p != end; ++p)
+    for (const char *p = path; p != end; p = CharNextA(p))
         if (is_separator(*p)) name = p + 1;
     const char *ext = end;    // and its extension at its last '.'
-    for (const char *p = name; p != end; ++p)
+    for (const char *p = name; p != end; p = CharNextA(p))
         if (*p == '.') ext = p;
     copy_span(out->dir, path, name);
     copy_span(out->base, name, ext);
@@ -74,7 +76,7 @@ bool split_output_path(const char *path, output_names *out) {
     return true;
 }
 
-int frame_file_name(char *dst, const output_names &names, const char *pattern, int frame) {
+int frame_file_name(char *dst, const OutputNames &names, const char *pattern, int frame) {
     char number[kNameMax + 1];
     if (format_number(number, sizeof number, pattern, frame) < 0) return -1;
     const char *const parts[] = {names.dir, names.base, number, names.ext};
@@ -125,20 +127,23 @@ void bmp_headers(uint8_t dst[kHeaderBytes], int w, int h, int frame_bytes) {
 namespace {
 
 // Writes one frame's file. False when it cannot be created or when any of its
-// bytes were not written.
+// bytes were not written; a file that it could not finish is deleted, so that
+// no broken picture is left under a good name.
 bool write_frame(const char *file, const uint8_t *header, const void *image, int frame_bytes) {
-    out_file f;
+    OutFile f;
     if (!f.create(file)) return false;
     bool ok = f.write(header, kHeaderBytes) == size_t(kHeaderBytes);
     ok = frame_bytes > 0 && f.write(image, size_t(frame_bytes)) == size_t(frame_bytes) && ok;
-    return f.close() && ok;
+    if (f.close() && ok) return true;
+    OutFile::remove(file);
+    return false;
 }
 
 BOOL QP_CDECL func_output(OUTPUT_JOB *job) {
     uint8_t header[kHeaderBytes];
     bmp_headers(header, job->w, job->h, job->frame_bytes);
 
-    output_names names;
+    OutputNames names;
     if (!split_output_path(job->output_path, &names)) return FALSE;
 
     // The pattern of this export, checked once: an invalid one writes nothing.

@@ -17,19 +17,21 @@ inline constexpr int kHeaderBytes = 54;    // file header and information header
 extern char name_pattern[kConfigSize];
 
 // The output path taken apart: the number goes between base and ext.
-struct output_names {
+struct OutputNames {
     char dir[kNameMax + 1];   // everything up to and including the last '\' or '/'
     char base[kNameMax + 1];  // the file name without its extension
     char ext[kNameMax + 1];   // from the last '.' of the file name on, or empty
 };
 
-// Splits path; false when it is null or longer than kNameMax characters.
-bool split_output_path(const char *path, output_names *out);
+// Splits path, a name in the host's ANSI code page, a character at a time:
+// in Shift-JIS the second byte of a character may be '\' (0x5C), which then
+// separates nothing. False when path is null or longer than kNameMax bytes.
+bool split_output_path(const char *path, OutputNames *out);
 
 // Writes the file name of one frame into dst (kNameMax + 1 bytes): dir, base,
 // the number text and ext. Returns its length, or -1 when the pattern is
 // invalid or the name would not fit.
-int frame_file_name(char *dst, const output_names &names, const char *pattern, int frame);
+int frame_file_name(char *dst, const OutputNames &names, const char *pattern, int frame);
 
 // The 14-byte file header and the 40-byte information header of a 24-bit,
 // bottom-up, uncompressed BMP holding frame_bytes bytes of pixels.

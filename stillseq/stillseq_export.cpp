@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/foreign_call.h"
 #include "host/module.h"
 
 namespace {
@@ -51,7 +52,7 @@ int main(int argc, char **argv) {
     if (argc == 7) {
         char block[256] = {};
         std::strncpy(block, argv[6], sizeof block - 1);
-        table->func_set_config(block, sizeof block);
+        qhost::foreign_call("func_set_config", table->func_set_config, block, int(sizeof block));
     }
     g_w = std::atoi(argv[3]);
     g_h = std::atoi(argv[4]);
@@ -68,5 +69,5 @@ int main(int argc, char **argv) {
     job.func_stop_requested = no_stop;
     job.func_report_progress = progress;
     job.func_notify_frame = notify;
-    return table->func_output(&job) ? 0 : 1;
+    return qhost::foreign_call("func_output", table->func_output, &job) ? 0 : 1;
 }

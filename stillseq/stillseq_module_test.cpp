@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/foreign_call.h"
 #include "host/module.h"
 
 #if defined(_WIN32)
@@ -40,13 +41,13 @@ class StillseqModule : public testing::Test {
 
     std::string pattern() const {
         char block[256];
-        EXPECT_EQ(table_->func_get_config(block, sizeof block), 256);
+        EXPECT_EQ(qhost::foreign_call("func_get_config", table_->func_get_config, block, sizeof block), 256);
         return block;
     }
     void set_pattern(const char *p) {
         char block[256] = {};
         std::strncpy(block, p, 255);
-        ASSERT_EQ(table_->func_set_config(block, 256), 256);
+        ASSERT_EQ(qhost::foreign_call("func_set_config", table_->func_set_config, block, 256), 256);
     }
 
     qhost::Module module_;
@@ -80,7 +81,7 @@ TEST_F(StillseqModule, ExportsTheSameBytesOnEveryBuild) {
     job.func_report_progress = progress;
     job.func_notify_frame = notify;
     set_pattern("_%02d");
-    ASSERT_EQ(table_->func_output(&job), TRUE);
+    ASSERT_EQ(qhost::foreign_call("func_output", table_->func_output, &job), TRUE);
 
     const uint8_t header[54] = {
         'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
@@ -153,7 +154,7 @@ void CALLBACK drive_dialog(HWND, UINT, UINT_PTR timer, DWORD) {
 BOOL run_dialog(OUTPUT_DLL *table, HINSTANCE instance, DialogScript &s) {
     script = &s;
     SetTimer(nullptr, 0, 20, drive_dialog);
-    return table->func_config(nullptr, instance);
+    return qhost::foreign_call("func_config", table->func_config, nullptr, instance);
 }
 
 TEST_F(StillseqModule, DialogShowsThePatternAndStoresItOnOk) {

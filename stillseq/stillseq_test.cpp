@@ -13,15 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "host/foreign_call.h"
 #include "stillseq/name_format.h"
 #include "testkit/frame.h"
 
-#if !defined(_WIN32)
+#if defined(__GLIBC__)
+#include <iconv.h>
+#endif
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "winapi/include/winapi_testing.h"
 #endif
 
 namespace {
@@ -104,8 +113,8 @@ TEST(StillseqNameFormat, FormatsOneIntegerConversionAndRefusesTheRest) {
         SCOPED_TRACE(testing::Message() << '"' << c.pattern << "\" with " << c.value);
         char out[stillseq::kNameMax + 1];
         std::memset(out, 'q', sizeof out);
-        const int len = format_number(out, sizeof out, c.pattern, c.value);
-        EXPECT_EQ(name_pattern_valid(c.pattern), c.expect != nullptr);
+        const int len = stillseq::format_number(out, sizeof out, c.pattern, c.value);
+        EXPECT_EQ(stillseq::name_pattern_valid(c.pattern), c.expect != nullptr);
         if (c.expect) {
             EXPECT_EQ(len, int(std::strlen(c.expect)));
             EXPECT_STREQ(out, c.expect);
@@ -135,7 +144,7 @@ TEST(StillseqNameFormat, NeverCutsTheTextShort) {
         SCOPED_TRACE(c.pattern);
         char out[300];
         std::memset(out, 'q', sizeof out);
-        EXPECT_EQ(format_number(out, c.cap, c.pattern, 7), c.len);
+        EXPECT_EQ(stillseq::format_number(out, c.cap, c.pattern, 7), c.len);
         if (c.len < 0) {
             EXPECT_STREQ(out, "");
         }
@@ -164,7 +173,7 @@ TEST(StillseqOutputPath, SplitsIntoDirectoryBaseAndExtension) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
-        stillseq::output_names n;
+        stillseq::OutputNames n;
         ASSERT_TRUE(stillseq::split_output_path(c.path, &n));
         EXPECT_STREQ(n.dir, c.dir);
         EXPECT_STREQ(n.base, c.base);
@@ -172,8 +181,74 @@ TEST(StillseqOutputPath, SplitsIntoDirectoryBaseAndExtension) {
     }
 }
 
+// Names in the host's ANSI code page, here Japanese Shift-JIS (932): the
+// second byte of 表 (0x95 0x5C) and of ソ (0x83 0x5C) is the byte of '\'. The
+// Linux build sets the stand-in's code page; under wine the test runs in a
+// Japanese locale.
+class StillseqShiftJis : public testing::Test {
+  protected:
+    void SetUp() override {
+#if defined(_WIN32)
+        ASSERT_EQ(GetACP(), 932u) << "run under a Japanese locale (LC_ALL=ja_JP.UTF-8 under wine)";
+#else
+        winapi_test_set_code_page(932);
+#endif
+    }
+    void TearDown() override {
+#if !defined(_WIN32)
+        winapi_test_set_code_page(CP_UTF8);
+#endif
+    }
+};
+
+#if defined(__GLIBC__)
+// The text of a Shift-JIS byte string, as UTF-8.
+std::string sjis_to_utf8(const char *s) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == iconv_t(-1)) return "(no iconv)";
+    char out[512] = {};
+    char *in = const_cast<char *>(s), *o = out;
+    size_t in_left = std::strlen(s), out_left = sizeof out - 1;
+    const size_t r = iconv(cd, &in, &in_left, &o, &out_left);
+    iconv_close(cd);
+    return r == size_t(-1) ? "(not Shift-JIS)" : out;
+}
+#endif
+
+TEST_F(StillseqShiftJis, SplitsByCharactersNotBytes) {
+    struct Case {
+        const char *path, *text;  // text: the path as UTF-8
+        const char *dir, *base, *ext;
+    } const cases[] = {
+        {"\x95\x5c\x8e\xa6\\a.\x95\x5c", "表示\\a.表", "\x95\x5c\x8e\xa6\\", "a", ".\x95\x5c"},
+        {"\x95\x5c\x8e\xa6/a.\x95\x5c", "表示/a.表", "\x95\x5c\x8e\xa6/", "a", ".\x95\x5c"},
+        {"C:\\\x83\x5c\\\x83\x5c.bmp", "C:\\ソ\\ソ.bmp", "C:\\\x83\x5c\\", "\x83\x5c", ".bmp"},
+        {"\x83\x5c", "ソ", "", "\x83\x5c", ""},
+        {"clip.\x95", nullptr, "", "clip", ".\x95"},  // a lead byte without its second
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text ? c.text : c.path);
+#if defined(__GLIBC__)
+        if (c.text) {
+            EXPECT_EQ(sjis_to_utf8(c.path), c.text);
+        }
+#endif
+        stillseq::OutputNames n;
+        ASSERT_TRUE(stillseq::split_output_path(c.path, &n));
+        EXPECT_STREQ(n.dir, c.dir);
+        EXPECT_STREQ(n.base, c.base);
+        EXPECT_STREQ(n.ext, c.ext);
+    }
+    // The number goes before the extension the user typed.
+    stillseq::OutputNames n;
+    ASSERT_TRUE(stillseq::split_output_path(cases[0].path, &n));
+    char name[stillseq::kNameMax + 1];
+    EXPECT_EQ(stillseq::frame_file_name(name, n, "_%02d", 1), 12);
+    EXPECT_STREQ(name, "\x95\x5c\x8e\xa6\\a_01.\x95\x5c");  // 表示\a_01.表
+}
+
 TEST(StillseqOutputPath, RefusesWhatDoesNotFit) {
-    stillseq::output_names n;
+    stillseq::OutputNames n;
     EXPECT_FALSE(stillseq::split_output_path(nullptr, &n));
     const std::string longest(259, 'a'), too_long(260, 'a');
     EXPECT_TRUE(stillseq::split_output_path(longest.c_str(), &n));
@@ -182,7 +257,7 @@ TEST(StillseqOutputPath, RefusesWhatDoesNotFit) {
 }
 
 TEST(StillseqFileName, PutsTheNumberBeforeTheExtensionAndStopsAt259Characters) {
-    stillseq::output_names n;
+    stillseq::OutputNames n;
     ASSERT_TRUE(stillseq::split_output_path("C:\\out\\clip.bmp", &n));
     char name[stillseq::kNameMax + 1];
     EXPECT_EQ(stillseq::frame_file_name(name, n, "_%d", 2), 17);
@@ -243,6 +318,15 @@ TEST(StillseqTable, MatchesTheHostContract) {
 
 // ---------------------------------------------------------------------------
 // Exports, against a fake host
+
+// The plug-in's callbacks, called as a host built by another compiler calls them.
+BOOL output(OUTPUT_JOB *job) { return qhost::foreign_call("func_output", GetOutputPluginTable()->func_output, job); }
+int get_config(void *data, int size) {
+    return qhost::foreign_call("func_get_config", GetOutputPluginTable()->func_get_config, data, size);
+}
+int set_config(void *data, int size) {
+    return qhost::foreign_call("func_set_config", GetOutputPluginTable()->func_set_config, data, size);
+}
 
 // A folder of its own for one test, removed afterwards.
 class TempDir {
@@ -316,14 +400,15 @@ struct FakeHost {
     }
     ~FakeHost() { current = nullptr; }
 
-    BOOL run() { return GetOutputPluginTable()->func_output(&job); }
+    BOOL run() { return output(&job); }
 
     // The bytes that frame i's file must hold.
     std::vector<uint8_t> expected_file(int i) const {
         uint8_t header[54];
         stillseq::bmp_headers(header, job.w, job.h, job.frame_bytes);
-        std::vector<uint8_t> bytes(header, header + 54);
-        bytes.insert(bytes.end(), frames[size_t(i)].begin(), frames[size_t(i)].begin() + job.frame_bytes);
+        std::vector<uint8_t> bytes(54 + size_t(job.frame_bytes));
+        std::memcpy(bytes.data(), header, 54);
+        std::memcpy(bytes.data() + 54, frames[size_t(i)].data(), size_t(job.frame_bytes));
         return bytes;
     }
 
@@ -359,7 +444,7 @@ class StillseqExport : public testing::Test {
     static void set_pattern(const char *pattern) {
         char block[stillseq::kConfigSize] = {};
         std::strncpy(block, pattern, sizeof block - 1);
-        ASSERT_EQ(GetOutputPluginTable()->func_set_config(block, sizeof block), 256);
+        ASSERT_EQ(set_config(block, int(sizeof block)), 256);
     }
 };
 
@@ -461,12 +546,11 @@ TEST_F(StillseqExport, ReportsAFileThatCannotBeCreated) {
     }
 }
 
-TEST_F(StillseqExport, ReportsAnEmptyImageWrite) {
+TEST_F(StillseqExport, ReportsAnEmptyImageWriteAndLeavesNoHeaderOnlyFile) {
     FakeHost host(2, 2, 3, "clip.bmp", 0);
     EXPECT_EQ(host.run(), FALSE);
     EXPECT_EQ(host.gets, 1);
-    EXPECT_EQ(host.dir.files(), std::vector<std::string>{"clip_0.bmp"});
-    EXPECT_EQ(read_file(host.dir.path() / "clip_0.bmp").size(), 54u);
+    EXPECT_TRUE(host.dir.files().empty()) << "a file of headers only is no picture";
 }
 
 TEST_F(StillseqExport, ReportsAFrameThatTheHostDidNotDeliver) {
@@ -544,8 +628,8 @@ TEST_F(StillseqExport, ReportsAReadOnlyFolder) {
 }
 
 // A write that stops short (here at the file size limit) must not pass as a
-// finished image.
-TEST_F(StillseqExport, ReportsAShortWrite) {
+// finished image, nor leave one behind.
+TEST_F(StillseqExport, ReportsAShortWriteAndDeletesTheFile) {
     FakeHost host(10, 10, 2);
     EXPECT_EQ(run_in_child(host, [] {
                   signal(SIGXFSZ, SIG_IGN);
@@ -554,7 +638,20 @@ TEST_F(StillseqExport, ReportsAShortWrite) {
               }),
               FALSE)
         << "a file cut at 100 of its 374 bytes passed as written";
-    EXPECT_EQ(read_file(host.dir.path() / "clip_0.bmp").size(), 100u);
+    EXPECT_TRUE(host.dir.files().empty()) << "the file cut at 100 bytes is left";
+}
+
+// A disk that fills up at the second frame: the finished first file stays,
+// the second, which could not be finished, goes.
+TEST_F(StillseqExport, DeletesTheFileItCouldNotFinishAndKeepsTheFinishedOnes) {
+    FakeHost host(4, 2, 3);
+    const fs::path second = host.dir.path() / "clip_1.bmp";
+    fs::create_symlink("/dev/full", second);
+    EXPECT_EQ(host.run(), FALSE);
+    EXPECT_EQ(host.gets, 2);
+    EXPECT_EQ(host.dir.files(), std::vector<std::string>{"clip_0.bmp"});
+    EXPECT_EQ(read_file(host.dir.path() / "clip_0.bmp"), host.expected_file(0));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(second)));
 }
 #endif
 
@@ -562,11 +659,10 @@ TEST_F(StillseqExport, ReportsAShortWrite) {
 // The settings block
 
 TEST_F(StillseqExport, SettingsBlockIsThePatternBufferOfExactly256Bytes) {
-    const OUTPUT_DLL *t = GetOutputPluginTable();
-    EXPECT_EQ(t->func_get_config(nullptr, 0), 256);
+    EXPECT_EQ(get_config(nullptr, 0), 256);
 
     std::vector<uint8_t> block(300, 0xee);
-    EXPECT_EQ(t->func_get_config(block.data(), 1), 256);  // the size is not looked at
+    EXPECT_EQ(get_config(block.data(), 1), 256);  // the size is not looked at
     EXPECT_EQ(std::string(reinterpret_cast<char *>(block.data())), "_%d");
     EXPECT_EQ(block[255], 0);
     EXPECT_EQ(block[256], 0xee) << "wrote past the block";
@@ -574,9 +670,9 @@ TEST_F(StillseqExport, SettingsBlockIsThePatternBufferOfExactly256Bytes) {
     // Refused: the pattern stays, and the next export uses it.
     std::vector<uint8_t> other(300, 0);
     std::memcpy(other.data(), "%03d", 5);
-    EXPECT_EQ(t->func_set_config(other.data(), 255), 0);
-    EXPECT_EQ(t->func_set_config(other.data(), 257), 0);
-    EXPECT_EQ(t->func_set_config(nullptr, 256), 0);
+    EXPECT_EQ(set_config(other.data(), 255), 0);
+    EXPECT_EQ(set_config(other.data(), 257), 0);
+    EXPECT_EQ(set_config(nullptr, 256), 0);
     {
         FakeHost host(1, 1, 1);
         EXPECT_EQ(host.run(), TRUE);
@@ -585,24 +681,23 @@ TEST_F(StillseqExport, SettingsBlockIsThePatternBufferOfExactly256Bytes) {
 
     // Taken: out and back in again changes nothing; a new block names the files.
     std::vector<uint8_t> out(256);
-    t->func_get_config(out.data(), 256);
-    EXPECT_EQ(t->func_set_config(out.data(), 256), 256);
+    get_config(out.data(), 256);
+    EXPECT_EQ(set_config(out.data(), 256), 256);
     std::vector<uint8_t> again(256);
-    t->func_get_config(again.data(), 256);
+    get_config(again.data(), 256);
     EXPECT_EQ(again, out);
 
-    EXPECT_EQ(t->func_set_config(other.data(), 256), 256);
+    EXPECT_EQ(set_config(other.data(), 256), 256);
     FakeHost host(1, 1, 2);
     EXPECT_EQ(host.run(), TRUE);
     EXPECT_EQ(host.dir.files(), (std::vector<std::string>{"clip000.bmp", "clip001.bmp"}));
 }
 
 TEST_F(StillseqExport, SettingsBlockWithoutANulBecomesATerminatedPattern) {
-    const OUTPUT_DLL *t = GetOutputPluginTable();
     std::vector<char> block(256, 'z');
-    EXPECT_EQ(t->func_set_config(block.data(), 256), 256);
+    EXPECT_EQ(set_config(block.data(), 256), 256);
     std::vector<char> out(256, 1);
-    t->func_get_config(out.data(), 256);
+    get_config(out.data(), 256);
     EXPECT_EQ(out[255], '\0');
     EXPECT_EQ(std::string(out.data()), std::string(255, 'z'));
     // That pattern has no conversion; its names would not fit, so nothing is written.
@@ -650,7 +745,7 @@ TEST_F(StillseqExport, ConfigWithoutATerminalKeepsThePattern) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         setsid();  // no controlling terminal from here on
-        const BOOL ok = GetOutputPluginTable()->func_config(nullptr, nullptr);
+        const BOOL ok = qhost::foreign_call("func_config", GetOutputPluginTable()->func_config, nullptr, nullptr);
         _exit(ok == TRUE && std::strcmp(stillseq::name_pattern, "_%d") == 0 ? 0 : 1);
     }
     int status = 0;

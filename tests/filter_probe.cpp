@@ -4,6 +4,11 @@
 // by the Windows build, so both must give the same bytes.
 //
 //   filter_probe PLUGIN GOLDEN           check; exit 1 on any difference
+//   filter_probe --walk PLUGIN GOLDEN    check once per way a foreign host may
+//                                        call: the stack shift rotating, then
+//                                        each shift of 4, 8 and 12 with the FPU
+//                                        as it is, in single precision and
+//                                        rounding toward zero
 //   filter_probe --write PLUGIN GOLDEN   record the results into GOLDEN
 //
 // A golden line is
@@ -11,7 +16,9 @@
 // and lines starting with # are kept as they are. The last line printed,
 //   N passed, M failed, results XXXXXXXX
 // ends with the CRC of every case's result text, one digest per run that
-// builds and CPU levels can be compared by.
+// builds and CPU levels can be compared by; a walk prints one such line per
+// way of calling first, and its last line counts them all and fails unless
+// every way gave the same digest.
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "host/foreign_call.h"
 #include "host/module.h"
 #include "testkit/frame.h"
 
@@ -61,7 +69,7 @@ std::string run_case(const FILTER_DLL &table, Case c) {
     fp.track = c.track.data();
     fp.check = c.check.data();
     FILTER_PROC_INFO fpip{0, edit.origin(), temp.origin(), c.w, c.h, c.pitch, c.max_h};
-    table.func_proc(&fp, &fpip);
+    qhost::foreign_call("func_proc", table.func_proc, &fp, &fpip);
 
     const uint32_t crc = testkit::picture_crc(fpip.ycp_edit, fpip.w, fpip.h, c.pitch);
     char out[80];
@@ -69,15 +77,65 @@ std::string run_case(const FILTER_DLL &table, Case c) {
     return out;
 }
 
+// One run over every case of the golden file.
+struct Pass {
+    int cases = 0, failures = 0;
+    uint32_t digest = 0;
+    std::vector<std::string> lines;  // the golden file with this run's results
+};
+
+Pass run_pass(const FILTER_DLL &table, const std::vector<std::string> &golden, bool write) {
+    Pass p;
+    for (const std::string &line : golden) {
+        if (line.empty() || line[0] == '#') {
+            p.lines.push_back(line);
+            continue;
+        }
+        const size_t arrow = line.find(" =>");
+        const std::string text = line.substr(0, arrow);
+        Case c;
+        parse_case(text, c);
+        const std::string got = run_case(table, c);
+        p.digest = testkit::crc32(p.digest, got.data(), got.size());
+        ++p.cases;
+        if (!write && (arrow == std::string::npos || line.substr(arrow + 4) != got)) {
+            std::fprintf(stderr, "%s\n  got %s\n", line.c_str(), got.c_str());
+            ++p.failures;
+        }
+        p.lines.push_back(text + " => " + got);
+    }
+    return p;
+}
+
+// The ways of calling that --walk goes through: the default first.
+std::vector<qhost::ForeignHost> walk() {
+    std::vector<qhost::ForeignHost> ways{{}};
+    for (qhost::FpuMode fpu : {qhost::FpuMode::kAsIs, qhost::FpuMode::kSingle, qhost::FpuMode::kChop})
+        for (int shift : {4, 8, 12}) ways.push_back({shift, fpu});
+    return ways;
+}
+
+std::string describe(const qhost::ForeignHost &way) {
+    const char *const fpu[] = {"as-is", "single", "chop"};
+    return "stack shift " + (way.stack_shift == qhost::ForeignHost::kRotate ? "rotating" : std::to_string(way.stack_shift)) +
+           ", fpu " + fpu[int(way.fpu)];
+}
+
+bool print_line(const std::string &prefix, const Pass &p) {
+    return std::printf("%s%d passed, %d failed, results %08" PRIx32 "\n", prefix.c_str(), p.cases - p.failures,
+                       p.failures, p.digest) >= 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    const bool write = argc == 4 && std::string(argv[1]) == "--write";
-    if (argc != 3 + write) {
-        std::fprintf(stderr, "usage: filter_probe [--write] PLUGIN GOLDEN\n");
+    const std::string mode = argc == 4 ? argv[1] : "";
+    const bool write = mode == "--write", walking = mode == "--walk";
+    if (argc != 3 + (write || walking)) {
+        std::fprintf(stderr, "usage: filter_probe [--walk | --write] PLUGIN GOLDEN\n");
         return 2;
     }
-    const char *plugin = argv[1 + write], *golden = argv[2 + write];
+    const char *plugin = argv[argc - 2], *golden_path = argv[argc - 1];
     qhost::Module module;
     if (!module.open(plugin)) {
         std::fprintf(stderr, "%s: %s\n", plugin, module.error().c_str());
@@ -88,49 +146,49 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s: not a filter plug-in\n", plugin);
         return 2;
     }
-    std::ifstream in(golden);
+    std::ifstream in(golden_path);
     if (!in) {
-        std::fprintf(stderr, "%s: cannot read\n", golden);
+        std::fprintf(stderr, "%s: cannot read\n", golden_path);
         return 2;
     }
-
-    std::vector<std::string> lines;
-    int failures = 0, cases = 0;
-    uint32_t digest = 0;
+    std::vector<std::string> golden;
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') {
-            lines.push_back(line);
-            continue;
-        }
-        const size_t arrow = line.find(" =>");
-        const std::string text = line.substr(0, arrow);
         Case c;
-        if (!parse_case(text, c)) {
-            std::fprintf(stderr, "%s: bad case: %s\n", golden, line.c_str());
+        if (!line.empty() && line[0] != '#' && !parse_case(line.substr(0, line.find(" =>")), c)) {
+            std::fprintf(stderr, "%s: bad case: %s\n", golden_path, line.c_str());
             return 2;
         }
-        const std::string got = run_case(*table, c);
-        digest = testkit::crc32(digest, got.data(), got.size());
-        ++cases;
-        if (!write && (arrow == std::string::npos || line.substr(arrow + 4) != got)) {
-            std::fprintf(stderr, "%s\n  got %s\n", line.c_str(), got.c_str());
-            ++failures;
+        golden.push_back(line);
+    }
+
+    Pass total;
+    bool ok = true;
+    for (const qhost::ForeignHost &way : walking ? walk() : std::vector<qhost::ForeignHost>{{}}) {
+        qhost::set_foreign_host(way);
+        const Pass p = run_pass(*table, golden, write);
+        if (walking) ok = print_line(describe(way) + ": ", p) && ok;
+        if (!total.cases) {
+            total.digest = p.digest;
+        } else if (p.digest != total.digest) {
+            std::fprintf(stderr, "%s: the results differ from the first way's\n", describe(way).c_str());
+            ++total.failures;
         }
-        lines.push_back(text + " => " + got);
+        total.cases += p.cases;
+        total.failures += p.failures;
+        total.lines = p.lines;
     }
     if (write) {
-        std::ofstream out(golden, std::ios::trunc);
-        for (const auto &l : lines) out << l << '\n';
+        std::ofstream out(golden_path, std::ios::trunc);
+        for (const auto &l : total.lines) out << l << '\n';
         out.close();
         if (!out) {
-            std::fprintf(stderr, "%s: cannot write\n", golden);
+            std::fprintf(stderr, "%s: cannot write\n", golden_path);
             return 2;
         }
     }
-    if (std::printf("%d passed, %d failed, results %08" PRIx32 "\n", cases - failures, failures, digest) < 0 ||
-        std::fflush(stdout) != 0) {
+    if (!print_line("", total) || !ok || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "filter_probe: cannot write the result\n");
         return 2;
     }
-    return failures ? 1 : 0;
+    return total.failures ? 1 : 0;
 }

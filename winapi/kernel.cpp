@@ -443,4 +443,5 @@ void winapi_test_reset(void) {
     s.keys.clear();
     s.idle = nullptr;
     s.idle_context = nullptr;
+    winapi_test_set_code_page(CP_UTF8);
 }

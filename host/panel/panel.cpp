@@ -73,6 +73,7 @@
 #include <vector>
 
 #include "host/error.h"
+#include "host/foreign_call.h"
 #include "host/media.h"
 #include "host/module.h"
 #include "host/panel/input.h"
@@ -108,7 +109,8 @@ UserActions *g_user;  // the user's gestures: menus, dialogs, the middle button
 LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (g_user) g_user->note(msg);
     if (g_host && g_host->filter.func_WndProc &&
-        g_host->filter.func_WndProc(hwnd, msg, wparam, lparam, &g_host->video, &g_host->filter)) {
+        foreign_call("func_WndProc", g_host->filter.func_WndProc, hwnd, msg, wparam, lparam, &g_host->video,
+                     &g_host->filter)) {
         // The panel changed the current frame, the selection or a mark: the
         // host brings its view up to date and tells its filter windows, the
         // panel included, once the panel's handler has returned.
@@ -392,7 +394,7 @@ class Session {
             OUTPUT_DLL *table = output.open(file) ? output.output_table() : nullptr;
             if (!table || !table->func_config)
                 return fail(line, file + ": " + (output.loaded() ? "no settings dialog" : output.error()));
-            table->func_config(nullptr, output.instance());
+            foreign_call("func_config", table->func_config, nullptr, output.instance());
         } else if (cmd == "title") {
             std::string want;
             std::getline(in >> std::ws, want);

@@ -46,6 +46,10 @@ check 2 "nothing to write" run
 check 2 "--frames takes a number" run --frames x --crc
 check 2 "--raw needs an input file" run --raw 4x4 --crc
 check 2 "more than one input" run a.y4m b.y4m --crc
+check 2 "--stack-shift takes 0, 4, 8, 12 or rotate" run --stack-shift 3 --crc
+check 2 "--fpu needs a value" info --fpu
+check 2 "--fpu takes as-is, single or chop" bench --fpu double
+check 0 "" run --stack-shift 12 --fpu chop --frames 2 --crc --filter "$filter"
 # Plug-ins
 check 2 "$tmp/missing.qfp: cannot load" info "$tmp/missing.qfp"
 check 2 "$tmp/text.qfp: cannot load" run --filter "$tmp/text.qfp" --crc
@@ -232,6 +236,13 @@ if [ -n "$stillseq" ]; then
   row 1 "failed after 1 frames: a file could not be created or written" "" \
     '$Q run --frames 3 -o keep.y4m --export $S c.bmp --export-config _%0250d'
   row 0 "" "c_00.bmp c_01.bmp c_02.bmp" '$Q run --frames 3 -q --export $S c.bmp --export-config _%02d'
+  # A file that cannot be finished is not left as a broken picture; the
+  # finished ones stay.
+  row 1 "failed after 1 frames: a file could not be created or written" "" \
+    'ulimit -f 100; $Q run --frames 3 --sample-size 320x240 -q --export $S out.bmp --export-config _%02d'
+  row 1 "failed after 2 frames: a file could not be created or written" "c_00.bmp" \
+    'ln -s /dev/full c_01.bmp; $Q run --frames 3 -q --export $S c.bmp --export-config _%02d' \
+    '[ ! -e c_01.bmp ] && [ ! -L c_01.bmp ] && [ $(stat -c %s c_00.bmp) = $((54 + 640 * 3 * 360)) ]'
   # 9. Numbered sequences: a gap is an error, the first number may be any.
   row 2 "g_4.bmp: is missing from the sequence (g_1.bmp .. g_3.bmp exist, then g_5.bmp)" "" '$Q run g_%d.bmp --crc'
   row 0 "" "" '$Q run sub/l_%04d.bmp --crc' '[ $(wc -l <$OUT) = 3 ]'

@@ -3,14 +3,15 @@
 # writes the reference instead.
 #
 #   cmake -DQHOST=exe -DARGS="run|--crc|..." -DGOLDEN=file [-DEMULATOR=wine]
-#         [-DEXPORT_DIR=folder] -P run_golden.cmake
+#         [-DEXPORT_DIR=folder [-DEXPORT_FOLDER=subfolder]] -P run_golden.cmake
 #
-# EXPORT_DIR is emptied first; afterwards each file in it is listed, a .txt
-# file with its text and any other with its MD5.
+# EXPORT_DIR is emptied first, with EXPORT_FOLDER made in it; afterwards each
+# file in it is listed by its path in EXPORT_DIR, a .txt file with its text
+# and any other with its MD5.
 string(REPLACE "|" ";" args "${ARGS}")
 if(EXPORT_DIR)
   file(REMOVE_RECURSE "${EXPORT_DIR}")
-  file(MAKE_DIRECTORY "${EXPORT_DIR}")
+  file(MAKE_DIRECTORY "${EXPORT_DIR}/${EXPORT_FOLDER}")
 endif()
 execute_process(COMMAND ${EMULATOR} ${QHOST} ${args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -18,7 +19,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "qhost exited with ${rc}:\n${err}")
 endif()
 if(EXPORT_DIR)
-  file(GLOB exported RELATIVE "${EXPORT_DIR}" "${EXPORT_DIR}/*")
+  file(GLOB_RECURSE exported RELATIVE "${EXPORT_DIR}" "${EXPORT_DIR}/*")
   list(SORT exported)
   foreach(f IN LISTS exported)
     if(f MATCHES "\\.txt$")

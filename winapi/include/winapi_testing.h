@@ -14,13 +14,16 @@ extern "C" {
 /* Destroys every window (without sending them messages), empties the queue,
  * kills timers, frees every GDI object, image list and device context, and
  * restores the defaults: clock 0, screen 1920 x 1080, pointer at (0, 0), no
- * capture, focus or cursor, key states up. Registered window classes and
+ * capture, focus or cursor, key states up, code page CP_UTF8. Registered window classes and
  * resources stay. */
 WINAPI_STANDIN void winapi_test_reset(void);
 
 /* The display's size, as GetDeviceCaps(HORZRES/VERTRES) and GetSystemMetrics
  * report it. */
 WINAPI_STANDIN void winapi_test_set_screen_size(int width, int height);
+
+/* The ANSI code page (GetACP): CP_UTF8 by default, or 932. */
+WINAPI_STANDIN void winapi_test_set_code_page(UINT code_page);
 
 /* The clock in milliseconds (GetTickCount). Advancing it makes timers due;
  * their WM_TIMER arrives through the queue (PeekMessageA, or the pump below). */

@@ -196,6 +196,25 @@ WINAPI_STANDIN int wsprintfA(LPSTR out, LPCSTR format, ...);
  * get a minus sign in radix 10 only). */
 WINAPI_STANDIN char *_itoa(int value, char *buffer, int radix);
 
+/* ---- Code pages ---------------------------------------------------------- */
+
+/* Text in the ANSI code page: file names on Linux are UTF-8, so the stand-in's
+ * ANSI code page is CP_UTF8 (65001) unless a test sets 932, Japanese
+ * Shift-JIS, whose characters may be two bytes (winapi_test_set_code_page).
+ * In 932 a lead byte is 0x81..0x9F or 0xE0..0xFC, and the byte after it may
+ * be '\\' (0x5C) or any other from 0x40 up; in UTF-8 no byte of a character
+ * of several is ASCII, so a byte at a time is a character at a time. */
+#define CP_ACP 0
+#define CP_UTF8 65001
+
+WINAPI_STANDIN UINT GetACP(void);
+/* Whether the byte starts a two-byte character in the ANSI code page, or in
+ * the code page given (932 or CP_UTF8; CP_ACP for the ANSI one). */
+WINAPI_STANDIN BOOL IsDBCSLeadByte(BYTE test_char);
+WINAPI_STANDIN BOOL IsDBCSLeadByteEx(UINT code_page, BYTE test_char);
+/* The next character of an ANSI text; never past its terminating NUL. */
+WINAPI_STANDIN LPSTR CharNextA(LPCSTR current);
+
 /* ---- Critical sections -------------------------------------------------- */
 
 typedef struct _RTL_CRITICAL_SECTION {

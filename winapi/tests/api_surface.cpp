@@ -9,6 +9,12 @@
 
 #define SAME(fn, type) static_assert(std::is_same_v<decltype(&fn), type>, #fn)
 
+// Code pages
+SAME(GetACP, UINT(WINAPI *)(void));
+SAME(IsDBCSLeadByte, BOOL(WINAPI *)(BYTE));
+SAME(IsDBCSLeadByteEx, BOOL(WINAPI *)(UINT, BYTE));
+SAME(CharNextA, LPSTR(WINAPI *)(LPCSTR));
+
 // Windows and messages
 SAME(RegisterClassA, ATOM(WINAPI *)(const WNDCLASSA *));
 SAME(RegisterClassExA, ATOM(WINAPI *)(const WNDCLASSEXA *));

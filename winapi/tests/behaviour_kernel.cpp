@@ -55,6 +55,22 @@ TEST(Kernel, WsprintfFormatsAndStopsAt1024Characters) {
     EXPECT_LE(n, 1024);
 }
 
+TEST(Kernel, ShiftJisLeadBytesAndCharactersOfAnsiText) {
+    struct Case {
+        BYTE b;
+        BOOL lead;
+    } const cases[] = {{0x40, FALSE}, {0x5C, FALSE}, {0x80, FALSE}, {0x81, TRUE}, {0x95, TRUE}, {0x9F, TRUE},
+                       {0xA0, FALSE}, {0xB1, FALSE}, {0xDF, FALSE}, {0xE0, TRUE}, {0xFC, TRUE}, {0xFD, FALSE}};
+    for (const Case &c : cases) EXPECT_EQ(IsDBCSLeadByteEx(932, c.b) != FALSE, c.lead != FALSE) << int(c.b);
+    EXPECT_FALSE(IsDBCSLeadByteEx(CP_UTF8, 0xE8)) << "UTF-8 is no double-byte code page";
+    // Whatever the code page, a character never runs past the end.
+    const char text[] = "a\\";
+    EXPECT_EQ(CharNextA(text), text + 1);
+    EXPECT_EQ(CharNextA(text + 2), text + 2);
+    const char lone_lead[] = "\x95";
+    EXPECT_EQ(CharNextA(lone_lead), lone_lead + 1);
+}
+
 TEST(Kernel, StringCopiesStopAtTheBuffer) {
     char buf[8];
     memset(buf, 'z', sizeof buf);
