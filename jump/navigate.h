@@ -22,10 +22,17 @@ BOOL on_hscroll(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp);
 // WM_JUMP_STEP_LATER .. WM_JUMP_PAGE_EARLIER (steps.cpp).
 BOOL on_step(HWND hwnd, UINT message, void *editp, FILTER *fp);
 
-// The deferral check (jump.cpp): true when a repaint runs, which is then
-// asked to stop, and (message, wparam) is sent again 1 ms later from the
-// timer with lparam 0. The caller returns at once.
+// The deferral check (deferral.cpp): true when a repaint runs, which is then
+// asked to stop, or when older messages wait; (message, wparam) is then sent
+// again from the timer with lparam 0, after those. The caller returns at once.
 bool deferred(HWND hwnd, UINT message, WPARAM wparam);
+// WM_TIMER: re-sends every waiting message, oldest first.
+void resend_deferred(HWND hwnd);
+// True while the message being re-sent is a put-off pointer move that has not
+// yet been handled: it came back without its position.
+bool resending_move();
+// Drops whatever waits, and its timer (set-up and shut-down).
+void forget_deferred(HWND hwnd);
 
 // Toolbar (jump.cpp): enables the ten command buttons (in whole-video mode
 // only the three that still apply), or with false disables all ten.

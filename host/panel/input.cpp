@@ -189,8 +189,8 @@ InputResult input_command(PanelInput &in, const std::string &cmd, std::istream &
     } else if (cmd == "fetches") {
         int want = 0;
         args >> want;
-        const int got = v.images_made - in.fetches_seen;
-        in.fetches_seen = v.images_made;
+        const int got = int(v.fetched.size()) - in.fetches_seen;
+        in.fetches_seen = int(v.fetched.size());
         if (got != want) return failed(why, std::to_string(got) + " pictures fetched");
     } else {
         return InputResult::unknown;

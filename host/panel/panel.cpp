@@ -68,7 +68,9 @@
 #include "host/media.h"
 #include "host/module.h"
 #include "host/panel/input.h"
+#include "host/panel/panel_host.h"
 #include "host/panel/png.h"
+#include "host/panel/row.h"
 #include "host/panel/user.h"
 #include "host/panel/video.h"
 #include "sdk/filter.h"
@@ -82,56 +84,6 @@
 
 namespace qhost {
 namespace {
-
-// The host's state for its one panel window.
-struct PanelHost {
-    PanelVideo video;
-    HOST_FUNC_TABLE table = panel_host_table();
-    FILTER filter = {};
-    int redraws = 0;  // TRUE results: the host would bring its view up to date
-};
-
-PanelHost *g_host;
-UserActions *g_user;  // the user's gestures: menus, dialogs, the middle button
-
-LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (g_user) g_user->note(msg);
-    if (g_host && g_host->filter.func_WndProc &&
-        g_host->filter.func_WndProc(hwnd, msg, wparam, lparam, &g_host->video, &g_host->filter)) {
-        // The panel changed the current frame, the selection or a mark: the
-        // host brings its view up to date and tells its filter windows, the
-        // panel included, once the panel's handler has returned.
-        ++g_host->redraws;
-        PostMessageA(hwnd, WM_HOST_UPDATE, 0, 0);
-    }
-    return DefWindowProcA(hwnd, msg, wparam, lparam);
-}
-
-// The run-time record from the plug-in's table, as a host builds it.
-FILTER runtime_record(const FILTER_DLL &t, HOST_FUNC_TABLE *table, HINSTANCE module) {
-    FILTER f = {};
-    f.flag = t.flag;
-    f.x = t.x;
-    f.y = t.y;
-    f.name = t.name;
-    f.track_n = t.track_n;
-    f.track_name = t.track_name;
-    f.track_default = t.track_default;
-    f.track_s = t.track_s;
-    f.track_e = t.track_e;
-    f.check_n = t.check_n;
-    f.check_name = t.check_name;
-    f.check_default = t.check_default;
-    f.func_proc = t.func_proc;
-    f.func_init = t.func_init;
-    f.func_exit = t.func_exit;
-    f.func_update = t.func_update;
-    f.func_WndProc = t.func_WndProc;
-    f.information = t.information;
-    f.host_func_table = table;
-    f.instance_handle = module;
-    return f;
-}
 
 // Dispatches what is queued, then lets ms milliseconds pass for the timers.
 void pump(DWORD ms) {
@@ -149,96 +101,6 @@ void pump(DWORD ms) {
 #endif
         }
     }
-}
-
-// The client area, rows from the top.
-Screenshot capture_client(HWND hwnd) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    Screenshot s;
-    s.width = r.right;
-    s.height = r.bottom;
-    s.pixels.assign(size_t(s.width) * s.height, 0);
-#if defined(_WIN32)
-    HDC window = GetDC(hwnd);
-    HDC mem = CreateCompatibleDC(window);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.width;
-    bi.bmiHeader.biHeight = -s.height;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(window, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.width, s.height, window, 0, 0, SRCCOPY);
-    GdiFlush();
-    const uint32_t *p = static_cast<const uint32_t *>(bits);
-    for (size_t i = 0; i < s.pixels.size(); ++i) {
-        const uint32_t bgra = p[i];  // 0x00RRGGBB in memory order B, G, R
-        s.pixels[i] = RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
-    }
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(hwnd, window);
-#else
-    winapi_test_read_client(hwnd, reinterpret_cast<COLORREF *>(s.pixels.data()), s.width, s.height);
-#endif
-    return s;
-}
-
-// What a person sees: on the stand-in the whole window with its title and
-// scroll bar; on Windows the client area.
-Screenshot capture_window(HWND hwnd) {
-#if defined(_WIN32)
-    return capture_client(hwnd);
-#else
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    Screenshot s;
-    s.width = r.right - r.left;
-    s.height = r.bottom - r.top;
-    s.pixels.assign(size_t(s.width) * s.height, 0);
-    winapi_test_render_window(hwnd, reinterpret_cast<COLORREF *>(s.pixels.data()), s.width, s.height);
-    return s;
-#endif
-}
-
-constexpr COLORREF kMarkGreen = RGB(63, 255, 63);
-
-// The row shows n cells with pictures, the separators between them keep the
-// button face, and only cell `mark` carries the green outline. Returns an
-// empty string when all holds, else what did not.
-std::string check_row(const Screenshot &s, int n, int mark) {
-    if (n < 1 || s.width < n) return "no room for " + std::to_string(n) + " cells";
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const int cw = s.width / n;
-    const int y = (31 + s.height - 2) / 2;
-    const auto at = [&](int x) { return COLORREF(s.pixels[size_t(y) * s.width + x]); };
-    // A wide pen straddles its line; allow one column either way.
-    const auto near_edge = [&](int x, int cell) { return x >= cell * cw - 1 && x <= cell * cw + 2; };
-    std::string problems;
-    bool left = false, right = false;
-    for (int x = 0; x < s.width; ++x) {
-        if (at(x) != kMarkGreen) continue;
-        if (mark >= 0 && near_edge(x, mark)) {
-            left = true;
-        } else if (mark >= 0 && near_edge(x, mark + 1)) {
-            right = true;
-        } else {
-            problems += "green at x " + std::to_string(x) + "; ";
-            break;
-        }
-    }
-    if (mark >= 0 && !(left && right)) problems += "no green mark around cell " + std::to_string(mark) + "; ";
-    for (int i = 0; i < n; ++i) {
-        const COLORREF c = at(i * cw + cw / 2);
-        if (c == face || c == kMarkGreen) problems += "cell " + std::to_string(i) + " has no picture; ";
-        if (i != mark && i != mark + 1 && i > 0 && at(i * cw) != face)
-            problems += "no gap before cell " + std::to_string(i) + "; ";
-    }
-    return problems;
 }
 
 struct Options {
@@ -274,12 +136,13 @@ long number(const std::string &text) { return std::strtol(text.c_str(), nullptr,
 
 class Session {
   public:
-    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o), user_(hwnd, o.out) {
-        input_.hwnd = hwnd;
+    Session(PanelHost &host, const Options &o)
+        : host_(host), hwnd_(host.window()), opt_(o), user_(hwnd_, o.out) {
+        input_.hwnd = hwnd_;
         input_.video = &host.video;
-        g_user = &user_;
+        host.before_message = [this](UINT msg, WPARAM, LPARAM) { user_.note(msg); };
     }
-    ~Session() { g_user = nullptr; }
+    ~Session() { host_.before_message = nullptr; }
 
     // Runs one line: its commands, then what they queued. False for a failed
     // check.
@@ -402,7 +265,7 @@ class Session {
     HWND hwnd_;
     const Options &opt_;
     PanelInput input_;  // the user's commands
-    UserActions user_;
+    UserActions user_;  // the user's gestures: menus, dialogs, the middle button
     bool set_up_ = false;
 };
 
@@ -412,42 +275,33 @@ int run_panel(const Options &o) {
         std::fprintf(stderr, "panel: %s: %s\n", o.plugin.c_str(), module.error().c_str());
         return 2;
     }
-    const FILTER_DLL *table = module.filter_table();
-    if (!table || !table->func_WndProc) {
+    PanelHost host;
+    if (!host.load(reinterpret_cast<PanelHost::TableFunction>(module.symbol("GetFilterTable")), module.instance())) {
         std::fprintf(stderr, "panel: %s: not a panel plug-in\n", o.plugin.c_str());
         return 2;
     }
-    PanelHost host;
     try {
         host.video.attach(open_source(o.video));
     } catch (const Error &e) {
         std::fprintf(stderr, "panel: %s\n", e.what());
         return 2;
     }
-    host.filter = runtime_record(*table, &host.table, module.instance());
-    g_host = &host;
-
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = panel_window_proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "QuilletPanelHost";
-    RegisterClassA(&wc);
-    HWND hwnd = CreateWindowA(wc.lpszClassName, table->name, WS_OVERLAPPED | WS_CAPTION | WS_HSCROLL | WS_VISIBLE,
-                              40, 40, 640, 160, nullptr, nullptr, wc.hInstance, nullptr);
-    if (!hwnd) {
+    // A host brings its view up to date after the panel changed something,
+    // and tells its filter windows, the panel included.
+    host.tell_panel = true;
+    if (!host.create_window(host.filter.name, WS_OVERLAPPED | WS_CAPTION | WS_HSCROLL | WS_VISIBLE, 40, 40, 640,
+                            160)) {
         std::fprintf(stderr, "panel: cannot create the window\n");
         return 2;
     }
     pump(20);
 
-    Session session(host, hwnd, o);
+    Session session(host, o);
     int status = 0;
     for (const std::string &line : o.lines)
         if (!session.run(line)) status = 1;
     if (session.set_up()) session.run("exit");
-    DestroyWindow(hwnd);
-    g_host = nullptr;
+    host.destroy_window();
     // Said in words too: under an emulator the exit code alone proves little.
     if (status == 0) std::printf("panel: every check held\n");
     return status;

@@ -1,0 +1,24 @@
+// qhost panel mode: the panel window as the host sees it, pixel by pixel:
+// screenshots, and the row of cells checked on them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "host/panel/png.h"
+
+namespace qhost {
+
+// The client area, rows from the top.
+Screenshot capture_client(HWND hwnd);
+// What a person sees: on the stand-in the whole window with its title and
+// scroll bar; on Windows the client area.
+Screenshot capture_window(HWND hwnd);
+
+// The row shows n cells with pictures, the separators between them keep the
+// button face, and only cell `mark` carries the green outline (-1: no cell).
+// Returns an empty string when all holds, else what did not.
+std::string check_row(const Screenshot &client, int n, int mark);
+
+}  // namespace qhost
