@@ -170,6 +170,18 @@ const Action kActions[] = {
          PostMessageA(s.hwnd, in.flag() ? WM_JUMP_STEP_LATER : WM_HOST_UPDATE, 0, 0);
          winapi_test_pump(1000);
      }},
+    // Mouse-Scroll mode as a user starts it: the middle button, then the
+    // pointer away from where it was pressed, at any moment of the host's
+    // messages (before the set-up, after the shut-down too).
+    {"mouse scroll",
+     [](Session &s, fuzz::Input &in) {
+         const LPARAM at = point(in), to = point(in);
+         winapi_test_set_cursor_pos(LOWORD(at), HIWORD(at));
+         send(s, WM_MBUTTONDOWN, MK_MBUTTON, at);
+         send(s, WM_MBUTTONUP, 0, at);
+         winapi_test_set_cursor_pos(LOWORD(to), HIWORD(to));
+         send(s, WM_MOUSEMOVE, 0, to);
+     }},
 };
 constexpr int kActionCount = int(sizeof kActions / sizeof kActions[0]);
 

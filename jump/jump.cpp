@@ -208,6 +208,12 @@ void on_exit(HWND hwnd) {
     if (st.dialog_open) SendMessageA(st.dialog_hwnd, WM_CLOSE, 0, 0);
     st.painting = 0;
     clear_scroll_loops();
+    // Mouse-Scroll mode ends with the panel: the host's window gets the
+    // pointer back, and nothing is left to restore.
+    if (st.mouse_scroll_on) {
+        ReleaseCapture();
+        st.mouse_scroll_on = st.scroll_paged = 0;
+    }
     // A message that a repaint put off must not come back once everything it
     // would draw with is gone.
     forget_deferred(hwnd);
@@ -422,7 +428,7 @@ BOOL QP_CDECL func_WndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     case WM_PAINT: on_paint(hwnd, editp, fp); return FALSE;
     case WM_TIMER: resend_deferred(hwnd); return FALSE;
     case WM_NCACTIVATE:
-        if (st.mouse_scroll_on) end_mouse_scroll(fp, editp, hwnd, st.window_dc);
+        if (st.initialised && st.mouse_scroll_on) end_mouse_scroll(fp, editp, hwnd, st.window_dc);
         return FALSE;
     case WM_NOTIFY: on_notify(lparam); return FALSE;
     case WM_KEYDOWN:

@@ -176,6 +176,9 @@ void start_mouse_scroll(HWND hwnd, int x, int y) {
 }
 
 BOOL on_mouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp, FILTER *fp) {
+    // Before the set-up and after the shut-down there is no marker to draw, no
+    // row to scroll and no paint lock to take.
+    if (!st.initialised) return FALSE;
     // Click handlers read x unsigned; Mouse-Scroll reads it signed.
     const int x = LOWORD(lparam), y = HIWORD(lparam);
     switch (message) {

@@ -405,6 +405,15 @@ TEST_F(NavigateTest, NothingBeforeTheSetUpOrAfterTheShutDown) {
         send(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 3));
         send(WM_JUMP_STEP_LATER);
         send(WM_JUMP_PAGE_EARLIER);
+        // Mouse-Scroll mode as a user starts it, a right click, the focus lost.
+        send(WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(300, 60));
+        send(WM_MBUTTONUP, 0, MAKELPARAM(300, 60));
+        put_pointer(20, 60);
+        send(WM_MOUSEMOVE, 0, MAKELPARAM(20, 60));
+        send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(550, 60));
+        send(WM_NCACTIVATE, FALSE);
+        EXPECT_EQ(st.mouse_scroll_on, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
     };
     const auto width = [&] {
         RECT r;

@@ -689,6 +689,23 @@ TEST_F(ScrollTest, DeferredMoveUsesWherePointerIsNow) {
     EXPECT_EQ(gaps(), std::vector<DWORD>{0});  // x 200: no pause, as the pointer is there now
 }
 
+// The host's exit while the mode is on, after page steps: the pointer goes
+// back to the host, and what comes after the exit touches nothing that is gone.
+TEST_F(ScrollTest, ExitEndsTheMode) {
+    scroll_to(100, 2);
+    ASSERT_EQ(st.mouse_scroll_on, 1);
+    send(WM_HOST_EXIT);
+    EXPECT_EQ(st.mouse_scroll_on, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    seen.steps.clear();
+    send(WM_NCACTIVATE, FALSE);
+    send(WM_MBUTTONDOWN, 0, at(360));
+    send(WM_MOUSEMOVE, 0, at(100));
+    send(WM_LBUTTONDOWN, 0, at(360));
+    EXPECT_TRUE(seen.steps.empty());
+    EXPECT_EQ(st.mouse_scroll_on, 0);
+}
+
 TEST_F(ScrollTest, NoModeInWholeVideo) {
     mouse(WM_MBUTTONDOWN, at(360));  // ends it
     st.set.interval_index = 15;
