@@ -42,10 +42,7 @@ BOOL pick_cell(HWND hwnd, void *editp, FILTER *fp) {
     if (!st.grid_live) return FALSE;
     const int i = cell_under(pointer_in_client(hwnd).x);
     if (i < 0) return FALSE;
-    const int frame = st.first_frame + i * st.pic_interval;
-    // A cell past the end of the video shows no frame and picks none.
-    if (frame >= st.frame_count) return FALSE;
-    host(fp).set_current_frame(editp, frame);
+    host(fp).set_current_frame(editp, st.first_frame + i * st.pic_interval);
     if (st.range_mode) SetCursor(st.range_cursor);
     return TRUE;
 }

@@ -55,7 +55,9 @@ void jump_to(HWND hwnd, FILTER *fp, void *editp, int frame);
 // (steps.cpp). Nothing for Draw::none.
 void apply_move(HWND hwnd, FILTER *fp, void *editp, const Move &m);
 
-// The cell under client x of the panel, or -1 right of the last whole cell.
+// The cell under client x of the panel, or -1 where there is none: right of
+// the last whole cell, or past the video's end, where a cell shows no frame.
+// Enter, clicks and double-clicks pick only what this finds.
 int cell_under(int x);
 
 }  // namespace jump

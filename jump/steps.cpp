@@ -30,7 +30,10 @@ Move step(UINT message) {
 
 }  // namespace
 
-int cell_under(int x) { return cell_at(x, st.client_rect.right, st.pic_count); }
+int cell_under(int x) {
+    const int i = cell_at(x, st.client_rect.right, st.pic_count);
+    return i >= 0 && st.first_frame + i * st.pic_interval < st.frame_count ? i : -1;
+}
 
 void apply_move(HWND hwnd, FILTER *fp, void *editp, const Move &m) {
     if (m.draw == Draw::none) return;

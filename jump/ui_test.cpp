@@ -450,6 +450,32 @@ TEST_F(UiTest, ClicksOnCells) {
     EXPECT_TRUE(mouse(WM_LBUTTONDOWN, at(713)));
 }
 
+// A cell past the video's end shows no frame: clicks and double-clicks on it
+// pick nothing, as Enter does.
+TEST_F(UiTest, ClicksPastTheVideosEndPickNothing) {
+    v.set_plain_frames(120);
+    open("ivframe=6\r\n");  // interval 30: cells 0 .. 3 show 0, 30, 60, 90; cells 4 and 5 nothing
+    ASSERT_EQ(st.first_frame, 0);
+    ASSERT_EQ(st.pic_interval, 30);
+    struct Case {
+        UINT msg;
+        int range_mode;
+    } cases[] = {
+        {WM_LBUTTONDOWN, 0}, {WM_LBUTTONDOWN, 1}, {WM_RBUTTONDOWN, 1}, {WM_LBUTTONDBLCLK, 1}, {WM_RBUTTONDBLCLK, 1},
+    };
+    for (const Case &c : cases) {
+        st.range_mode = c.range_mode;
+        v.clear_records();
+        EXPECT_FALSE(mouse(c.msg, at(5 * 120 + 10))) << c.msg;
+        EXPECT_TRUE(v.set_frames.empty()) << c.msg;
+        EXPECT_TRUE(v.selections.empty()) << c.msg;
+        EXPECT_TRUE(mouse(c.msg, at(3 * 120 + 10))) << c.msg;
+        EXPECT_EQ(v.set_frames, std::vector<int>{90}) << c.msg;
+    }
+    EXPECT_EQ(v.current, 90);
+    EXPECT_EQ(v.sel_end, 90);
+}
+
 TEST_F(UiTest, IdlePanelIgnoresTheMouse) {
     send(WM_HOST_INIT);
     st.range_mode = 1;
