@@ -481,6 +481,19 @@ TEST_F(NavigateTest, WholeModeBlocksTheJumpKeysAndButtons) {
     EXPECT_EQ(st.set.custom_interval_index, -1);
 }
 
+TEST_F(NavigateTest, CellCountInWholeModeSpansTheVideoAgain) {
+    open("", 500);
+    send(WM_KEYUP, VK_NUMPAD0);  // whole video, 6 cells: interval 999 / 5
+    ASSERT_EQ(st.pic_interval, 199);
+    v.clear_records();
+    key('3');  // ten cells
+    EXPECT_EQ(st.pic_count, 10);
+    EXPECT_EQ(st.pic_interval, 999 / 9);
+    EXPECT_EQ(st.first_frame, 0);
+    EXPECT_EQ(v.fetched.size(), 10u);
+    EXPECT_EQ(row(), expected_row());
+}
+
 TEST_F(NavigateTest, WholeVideoOfOneFrame) {
     v.set_plain_frames(1);
     open("", 0);

@@ -209,6 +209,41 @@ TEST_F(UiTest, ChosenItemReachesThePanelAsCommand) {
     EXPECT_TRUE(seen.commands.empty());
 }
 
+TEST_F(UiTest, CommandButtonOpensTheMenuBelowIt) {
+    open();
+    MenuView v;
+    winapi_test_set_menu_answer(answer_menu, &v);
+    EXPECT_FALSE(send(WM_COMMAND, QP_CMD_POPUP_MENU));
+    ASSERT_TRUE(v.seen);
+    EXPECT_EQ(v.point.x, 100 + 257);  // client point (257, 14) on the screen
+    EXPECT_EQ(v.point.y, 200 + 14);
+}
+
+TEST_F(UiTest, CustomIntervalsBreakTheirColumnAtWhole) {
+    open("CustomFrame=1\r\n");
+    MenuView v;
+    winapi_test_set_menu_answer(answer_menu, &v);
+    mouse(WM_RBUTTONDOWN, at(10));
+    ASSERT_TRUE(v.seen);
+    EXPECT_EQ(v.column_breaks, (std::vector<std::string>{"Pic Interval/whole", "No. Pics  /16"}));
+    std::vector<std::pair<std::string, UINT>> intervals;
+    for (const auto &item : v.items)
+        if (item.first.rfind("Pic Interval/", 0) == 0) intervals.push_back(item);
+    constexpr UINT kCustom = QP_CMD_CUSTOM_INTERVAL_FIRST;
+    EXPECT_EQ(intervals, (std::vector<std::pair<std::string, UINT>>{
+                             {"Pic Interval/1", kCustom},
+                             {"Pic Interval/5", kCustom + 1},
+                             {"Pic Interval/15", kCustom + 2},
+                             {"Pic Interval/30", kCustom + 3},
+                             {"Pic Interval/60", kCustom + 4},
+                             {"Pic Interval/whole", QP_CMD_CUSTOM_WHOLE_VIDEO},
+                             {"Pic Interval/100", kCustom + 5},
+                             {"Pic Interval/300", kCustom + 6},
+                             {"Pic Interval/600", kCustom + 7},
+                             {"Pic Interval/1000", kCustom + 8},
+                         }));
+}
+
 TEST_F(UiTest, MiddleClickOpensTheMenuInRangeMode) {
     open();
     MenuView v;
@@ -445,9 +480,26 @@ TEST_F(UiTest, ClicksOnCells) {
     ASSERT_EQ(st.client_rect.right, 720);
     ASSERT_EQ(st.grid_live, 1);
     EXPECT_FALSE(mouse(WM_LBUTTONDOWN, at(714)));
-    EXPECT_FALSE(mouse(WM_RBUTTONDOWN, at(714)) && st.range_mode);
+    send(WM_COMMAND, QP_CMD_RANGE_MODE);
+    for (UINT m : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK})
+        EXPECT_FALSE(mouse(m, at(714))) << m;
     EXPECT_TRUE(v.set_frames.empty());
+    EXPECT_TRUE(v.selections.empty());
     EXPECT_TRUE(mouse(WM_LBUTTONDOWN, at(713)));
+}
+
+TEST_F(UiTest, RightClickInRangeModePicksAndMarksTheCell) {
+    open();  // 6 cells of 120 pixels
+    MenuView menu;
+    winapi_test_set_menu_answer(answer_menu, &menu);
+    send(WM_COMMAND, QP_CMD_RANGE_MODE);
+    ASSERT_EQ(st.range_mode, 1);
+    SetCursor(nullptr);
+    EXPECT_TRUE(mouse(WM_RBUTTONDOWN, at(250)));
+    EXPECT_FALSE(menu.seen);
+    EXPECT_EQ(v.current, st.first_frame + 2);
+    EXPECT_EQ(marked(), std::vector<int>{2});
+    EXPECT_EQ(GetCursor(), st.range_cursor);
 }
 
 // A cell past the video's end shows no frame: clicks and double-clicks on it
@@ -713,6 +765,17 @@ TEST_F(ScrollTest, DeferredMoveUsesWherePointerIsNow) {
     winapi_test_pump(0);
     ASSERT_EQ(seen.steps.size(), 2u);
     EXPECT_EQ(gaps(), std::vector<DWORD>{0});  // x 200: no pause, as the pointer is there now
+}
+
+TEST_F(ScrollTest, PointerInRangeModeOnlyShowsItsCursor) {
+    send(WM_COMMAND, QP_CMD_RANGE_MODE);
+    for (int x : {100, 340, 600}) {
+        EXPECT_FALSE(mouse(WM_MOUSEMOVE, at(x)));
+        EXPECT_EQ(GetCursor(), st.range_cursor) << x;
+    }
+    EXPECT_TRUE(seen.steps.empty());
+    EXPECT_EQ(st.mouse_scroll_on, 1);
+    EXPECT_EQ(st.step_left_on + st.step_right_on + st.page_left_on + st.page_right_on, 0);
 }
 
 // The host's exit while the mode is on, after page steps: the pointer goes
