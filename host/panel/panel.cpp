@@ -46,7 +46,9 @@
 //   enabled ID 0|1     toolbar button ID is disabled (0) or enabled (1)
 //   fetches N          N pictures were asked of the host since the last fetches
 //
-// Cells for point and click are those of the last check or row (6 before).
+// Point and click find the cells as wide as the window shows them (cells past
+// the video's end, which show nothing, as wide as the others); while the row
+// shows no picture, as the last check or row counted them (6 before).
 //
 // Commands on one line, apart by ';', run one after the other; queued
 // messages and due timers are dispatched after every line, as the host's

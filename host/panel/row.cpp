@@ -2,7 +2,9 @@
 
 #include "host/panel/row.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #if !defined(_WIN32)
 #include "winapi/include/winapi_testing.h"
@@ -13,6 +15,8 @@ namespace qhost {
 namespace {
 
 constexpr COLORREF kMarkGreen = RGB(63, 255, 63);
+// Rows of the pictures: from 31 down to the client's height less 3.
+constexpr int kPictureTop = 31, kPictureBottomGap = 3;
 
 }  // namespace
 
@@ -103,6 +107,40 @@ std::string check_row(const Screenshot &s, int n, int mark) {
             problems += "no gap before cell " + std::to_string(i) + "; ";
     }
     return problems;
+}
+
+int cell_width(const Screenshot &s) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const int bottom = s.height - kPictureBottomGap;
+    if (bottom < kPictureTop) return 0;
+    const auto at = [&](int x, int y) { return COLORREF(s.pixels[size_t(y) * s.width + x]); };
+    // A column belongs to a picture when a pixel of it is neither the button
+    // face nor the mark.
+    std::vector<bool> picture(size_t(s.width), false);
+    for (int x = 0; x < s.width; ++x)
+        for (int y = kPictureTop; y <= bottom && !picture[size_t(x)]; ++y)
+            picture[size_t(x)] = at(x, y) != face && at(x, y) != kMarkGreen;
+    // Picture i covers columns i * cw + 1 .. (i + 1) * cw - 1; the mark's pen
+    // may take a column off either end, so the widest picture tells.
+    int cw = 0;
+    for (int x = 0; x < s.width;) {
+        if (!picture[size_t(x)]) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < s.width && picture[size_t(x)]) ++x;
+        cw = std::max(cw, x - start + 1);
+    }
+    if (cw == 0) return 0;
+    // The mark's sides, each a run of green columns in the middle row, start
+    // one cell width apart.
+    const int y = (kPictureTop + bottom) / 2;
+    std::vector<int> sides;
+    for (int x = 0; x < s.width; ++x)
+        if (at(x, y) == kMarkGreen && (x == 0 || at(x - 1, y) != kMarkGreen)) sides.push_back(x);
+    if (sides.size() == 2 && sides[0] > 0) cw = std::max(cw, sides[1] - sides[0]);
+    return cw;
 }
 
 }  // namespace qhost

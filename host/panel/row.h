@@ -1,5 +1,5 @@
 // qhost panel mode: the panel window as the host sees it, pixel by pixel:
-// screenshots, and the row of cells checked on them.
+// screenshots, and the row of cells read off them.
 #pragma once
 
 #include <windows.h>
@@ -20,5 +20,12 @@ Screenshot capture_window(HWND hwnd);
 // button face, and only cell `mark` carries the green outline (-1: no cell).
 // Returns an empty string when all holds, else what did not.
 std::string check_row(const Screenshot &client, int n, int mark);
+
+// The width of the row's cells as the client shows them, read off the
+// pictures (each starts one column into its cell and ends one column before
+// the next cell) and the green mark (its two sides stand one cell width
+// apart); cells past the video's end, which show nothing, are as wide. 0 when
+// the row shows no picture.
+int cell_width(const Screenshot &client);
 
 }  // namespace qhost
