@@ -1,7 +1,8 @@
 // qhost panel mode: a host window for a panel plug-in, driven by a script of
 // host events and window messages, with screenshots.
 //
-//   panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]
+//   panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [--loop-limit S]
+//         [-e LINE]... [SCRIPT]
 //
 // The video behind the host services is the built-in sample clip (300 frames
 // of 160 x 120 unless told otherwise) or VIDEO, any input that `qhost run`
@@ -53,11 +54,19 @@
 // Commands on one line, apart by ';', run one after the other; queued
 // messages and due timers are dispatched after every line, as the host's
 // message loop would. The panel's settings file lands in the current
-// directory. The exit code is 0 when every check held, 1 when one failed, 2 on
-// a usage or load error.
+// directory.
+//
+// A line that leaves the panel in a loop of its own that no later line could
+// end (Mouse-Scroll mode scrolling on, with no user to bring the pointer back)
+// is stopped after S seconds (--loop-limit, default 5): the host says so in
+// one line naming the script line and the loop, and runs no more lines.
+//
+// The exit code is 0 when every check held, 1 when one failed or the panel
+// had to be stopped, 2 on a usage or load error.
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +96,88 @@
 namespace qhost {
 namespace {
 
+// A loop of the panel's own that no script line can end: in Mouse-Scroll
+// mode, say, the panel scrolls until the user brings the pointer back, and a
+// script has no user while one of its lines runs. When the panel has been
+// inside one message for longer than the limit, the host says so in one line
+// naming the script line and the loop, and ends the loop as a user would who
+// switches to another window; a loop that goes on regardless ends the
+// program. Either way the script stops there, with exit code 1.
+class LoopGuard {
+  public:
+    LoopGuard(PanelHost &host, std::chrono::milliseconds limit) : host_(host), limit_(limit) {
+        g_guard = this;
+#if defined(_WIN32)
+        // The panel's own message pumps dispatch the thread's timers too.
+        timer_ = SetTimer(nullptr, 0, 100, on_timer);
+#else
+        // Nothing blocks on the stand-in: a loop looks at the queue again and again.
+        winapi_test_set_idle(on_idle, nullptr);
+#endif
+    }
+    ~LoopGuard() {
+#if defined(_WIN32)
+        KillTimer(nullptr, timer_);
+#else
+        winapi_test_set_idle(nullptr, nullptr);
+#endif
+        g_guard = nullptr;
+    }
+    LoopGuard(const LoopGuard &) = delete;
+    LoopGuard &operator=(const LoopGuard &) = delete;
+
+    // The script line that runs now.
+    void line(const std::string &text) {
+        line_ = text;
+        step_ = 0;
+    }
+    // Every message of the panel window: the panel's steps name its loop.
+    void note(UINT msg) {
+        if (msg >= 0x4c9 && msg <= 0x4cc) step_ = msg;
+    }
+    bool stopped() const { return stopped_; }
+
+  private:
+#if defined(_WIN32)
+    static void CALLBACK on_timer(HWND, UINT, UINT_PTR, DWORD) { g_guard->check(); }
+#else
+    static void on_idle(void *) { g_guard->check(); }
+#endif
+    void check() {
+        if (!host_.inside() || host_.time_inside() < limit_) return;
+        if (!stopped_) {
+            stopped_ = true;
+            const long long s = std::chrono::duration_cast<std::chrono::seconds>(limit_).count();
+            std::fprintf(stderr, "panel: %s: the panel ran %s for %lld s with no script line to end it; stopped\n",
+                         line_.c_str(), loop_name(), s);
+            PostMessageA(host_.window(), WM_NCACTIVATE, FALSE, 0);
+        } else if (host_.time_inside() >= 2 * limit_) {
+            std::fprintf(stderr, "panel: %s: the panel's loop did not end when its window was left\n", line_.c_str());
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    }
+    const char *loop_name() const {
+        switch (step_) {
+        case 0x4c9: return "Mouse-Scroll mode (steps to later frames)";
+        case 0x4ca: return "Mouse-Scroll mode (steps to earlier frames)";
+        case 0x4cb: return "Mouse-Scroll mode (pages to later frames)";
+        case 0x4cc: return "Mouse-Scroll mode (pages to earlier frames)";
+        default: return "a loop of its own";
+        }
+    }
+
+    static inline LoopGuard *g_guard = nullptr;
+    PanelHost &host_;
+    std::chrono::milliseconds limit_;
+    std::string line_;
+    UINT step_ = 0;  // the panel's last step message during this line
+    bool stopped_ = false;
+#if defined(_WIN32)
+    UINT_PTR timer_ = 0;
+#endif
+};
+
 // Dispatches what is queued, then lets ms milliseconds pass for the timers.
 void pump(DWORD ms) {
     MSG m;
@@ -110,10 +201,12 @@ struct Options {
     std::string out = ".";
     SourceOptions video;
     std::vector<std::string> lines;
+    std::chrono::milliseconds loop_limit{5000};  // how long the panel may run inside one message
 };
 
 const char kPanelUsage[] =
-    "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]\n";
+    "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [--loop-limit S]\n"
+    "             [-e LINE]... [SCRIPT]\n";
 
 int usage(const char *why) {
     std::fprintf(stderr, "panel: %s\n%s", why, kPanelUsage);
@@ -139,27 +232,35 @@ long number(const std::string &text) { return std::strtol(text.c_str(), nullptr,
 class Session {
   public:
     Session(PanelHost &host, const Options &o)
-        : host_(host), hwnd_(host.window()), opt_(o), user_(hwnd_, o.out) {
+        : host_(host), hwnd_(host.window()), opt_(o), user_(hwnd_, o.out), guard_(host, o.loop_limit) {
         input_.hwnd = hwnd_;
         input_.video = &host.video;
-        host.before_message = [this](UINT msg, WPARAM, LPARAM) { user_.note(msg); };
+        host.before_message = [this](UINT msg, WPARAM, LPARAM) {
+            user_.note(msg);
+            guard_.note(msg);
+        };
     }
     ~Session() { host_.before_message = nullptr; }
 
     // Runs one line: its commands, then what they queued. False for a failed
-    // check.
+    // check, and when the panel had to be stopped.
     bool run(const std::string &line) {
+        guard_.line(line);
         bool ok = true;
         std::string::size_type start = 0;
         if (line.empty() || line[0] != '#') {
-            for (std::string::size_type end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
+            for (std::string::size_type end; (end = line.find(';', start)) != std::string::npos && !stopped();
+                 start = end + 1)
                 ok = command(line.substr(start, end - start)) && ok;
         }
-        ok = command(line.substr(start)) && ok;
-        pump(20);
+        if (!stopped()) ok = command(line.substr(start)) && ok;
+        if (!stopped()) pump(20);
         if (user_.late_failure()) ok = false;
-        return ok;
+        return ok && !stopped();
     }
+
+    // The panel ran a loop that no script line could end: nothing more runs.
+    bool stopped() const { return guard_.stopped(); }
 
     // The panel had WM_HOST_INIT and no WM_HOST_EXIT since: it needs the exit.
     bool set_up() const { return set_up_; }
@@ -268,6 +369,7 @@ class Session {
     const Options &opt_;
     PanelInput input_;  // the user's commands
     UserActions user_;  // the user's gestures: menus, dialogs, the middle button
+    LoopGuard guard_;
     bool set_up_ = false;
 };
 
@@ -300,8 +402,10 @@ int run_panel(const Options &o) {
 
     Session session(host, o);
     int status = 0;
-    for (const std::string &line : o.lines)
+    for (const std::string &line : o.lines) {
         if (!session.run(line)) status = 1;
+        if (session.stopped()) break;
+    }
     if (session.set_up()) session.run("exit");
     host.destroy_window();
     // Said in words too: under an emulator the exit code alone proves little.
@@ -337,6 +441,10 @@ int panel_main(int argc, char **argv) {
             if (std::sscanf(argv[++i], "%dx%d", &o.video.sample_w, &o.video.sample_h) != 2 || o.video.sample_w < 1 ||
                 o.video.sample_h < 1)
                 return qhost::usage("--picture wants WxH");
+        } else if (a == "--loop-limit" && has_value) {
+            const int seconds = std::atoi(argv[++i]);
+            if (seconds < 1) return qhost::usage("--loop-limit wants a number of seconds, at least 1");
+            o.loop_limit = std::chrono::seconds(seconds);
         } else if (a == "-e" && has_value) {
             extra.push_back(argv[++i]);
         } else if (a == "-h" || a == "--help") {
