@@ -2,9 +2,10 @@
 """Random panel scripts for the panel host, and their run.
 
     panel_scripts.py write SEED COUNT DIR     writes DIR/script-SEED-K.panel, K < COUNT
-    panel_scripts.py judge RC STDERR          says how a run ended: ok, stopped (the host
-                                              stopped a loop) or what went wrong; exit 0
-                                              for the first two
+    panel_scripts.py judge DIR                judges the runs kept in DIR (NAME.rc, the exit
+                                              code, and NAME.err, what went to stderr):
+                                              a line for each that failed, one of counts;
+                                              exit 1 when any failed
 
 Each script sends the host's messages, keys, clicks, the wheel, the scroll
 bar, toolbar buttons, commands, menus, dialogs, Mouse-Scroll gestures and
@@ -116,14 +117,30 @@ def judge(rc, stderr_path):
     return '%s: %s' % (what, ' | '.join((foreign or err)[:3]) if err else 'nothing on stderr')
 
 
+def judge_all(out):
+    """Judges every run kept in out (NAME.rc and NAME.err); prints a line per
+    failed run and one of counts, and returns how many failed."""
+    names = sorted(f[:-3] for f in os.listdir(out) if f.endswith('.rc'))
+    failed = stopped = 0
+    for name in names:
+        with open(os.path.join(out, name + '.rc')) as f:
+            rc = int(f.read().strip() or -1)
+        verdict = judge(rc, os.path.join(out, name + '.err'))
+        if verdict == 'stopped':
+            stopped += 1
+        elif verdict != 'ok':
+            failed += 1
+            print('FAIL %s: %s' % (name, verdict))
+    print('%d runs, %d failed, %d loops stopped by the host' % (len(names), failed, stopped))
+    return failed
+
+
 def main():
     if len(sys.argv) == 5 and sys.argv[1] == 'write':
         write(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4])
         return 0
-    if len(sys.argv) == 4 and sys.argv[1] == 'judge':
-        verdict = judge(int(sys.argv[2]), sys.argv[3])
-        print(verdict)
-        return 0 if verdict in ('ok', 'stopped') else 1
+    if len(sys.argv) == 3 and sys.argv[1] == 'judge':
+        return 1 if judge_all(sys.argv[2]) else 0
     print(__doc__.strip().split('\n\n')[1], file=sys.stderr)
     return 2
 
