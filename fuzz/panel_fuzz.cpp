@@ -25,6 +25,7 @@
 
 #include "fuzz/input.h"
 #include "fuzz/scratch.h"
+#include "host/panel/panel_host.h"
 #include "jump/panel.h"
 #include "winapi/include/winapi_testing.h"
 
@@ -32,59 +33,21 @@ namespace {
 
 using namespace jump;
 
-// The host's side: one video whose length, size and current frame change.
-struct Video {
-    int open = 1;
-    int frames = 100;
-    int current = 0;
-    int w = 32, h = 24;
-    int sel_start = 0, sel_end = 0;
-    std::vector<unsigned char> pixels;
-};
-Video g_video;
-FILTER g_filter;
-HOST_FUNC_TABLE g_table;
+// The host's side: one video whose length, size and current frame change,
+// without a source (flat numbered pictures), key frames every 7 frames and
+// step frames every 5. Made once; every input starts it afresh.
+qhost::PanelHost *g_host;
+qhost::PanelVideo &video() { return g_host->video; }
 
-void *QP_CDECL get_frame_image(void *editp, int) {
-    Video &v = *static_cast<Video *>(editp);
-    v.pixels.assign(size_t((3 * v.w + 3) & ~3) * size_t(v.h), 0x80);
-    return v.pixels.data();
-}
-BOOL QP_CDECL is_video_open(void *editp) { return static_cast<Video *>(editp)->open; }
-int QP_CDECL get_current_frame(void *editp) { return static_cast<Video *>(editp)->current; }
-int QP_CDECL get_frame_count(void *editp) { return static_cast<Video *>(editp)->frames; }
-BOOL QP_CDECL query_frame_size(void *editp, int *w, int *h) {
-    *w = static_cast<Video *>(editp)->w;
-    *h = static_cast<Video *>(editp)->h;
-    return TRUE;
-}
-BOOL QP_CDECL set_current_frame(void *editp, int frame) {
-    Video &v = *static_cast<Video *>(editp);
-    if (frame < 0 || frame >= v.frames) return FALSE;
-    v.current = frame;
-    return TRUE;
-}
-BOOL QP_CDECL read_frame_state(void *, int frame, FRAME_STATE *fs) {
-    *fs = FRAME_STATE{};
-    fs->mark_bits = frame % 7 == 0 ? 1 : 0;
-    return TRUE;
-}
-BOOL QP_CDECL write_frame_state(void *, int, FRAME_STATE *) { return TRUE; }
-BOOL QP_CDECL is_step_frame(void *, int frame) { return frame % 5 == 0; }
-BOOL QP_CDECL get_selection(void *editp, int *start, int *end) {
-    *start = static_cast<Video *>(editp)->sel_start;
-    *end = static_cast<Video *>(editp)->sel_end;
-    return TRUE;
-}
-BOOL QP_CDECL set_selection(void *editp, int start, int end) {
-    static_cast<Video *>(editp)->sel_start = start;
-    static_cast<Video *>(editp)->sel_end = end;
-    return TRUE;
-}
-
-LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    func_WndProc(hwnd, msg, wparam, lparam, &g_video, &g_filter);
-    return DefWindowProcA(hwnd, msg, wparam, lparam);
+void reset_video(int frames, int current) {
+    qhost::PanelVideo &v = video();
+    v = qhost::PanelVideo{};
+    v.open = 1;
+    v.w = 32, v.h = 24;
+    v.set_plain_frames(frames);
+    for (int f = 0; f < frames; f += 7) v.states[size_t(f)].mark_bits = FRAME_STATE_KEY;
+    for (int f = 0; f < frames; f += 5) v.step_frames.push_back(f);
+    v.current = current;
 }
 
 struct Session {
@@ -100,9 +63,19 @@ struct Action {
     void (*run)(Session &, fuzz::Input &);
 };
 
-const int kCommands[] = {40038, 40039, 40040, 40041, 40042, 40043, 40044, 40045, 40046, 40047, 40048,
-                         40049, 40050, 40051, 40052, 40053, 40054, 40055, 40056, 40057, 40058, 40059,
-                         40060, 40061, 40062, 40063, 40064, 40067, 40068, 40069, 40070, 40072, 40073};
+// A command id: now and then any, else one of selection-range mode .. the
+// interval list (the unused ids between them too), the profile and file
+// searches and the size lock: every command but the dialogs'.
+int command_id(fuzz::Input &in) {
+    if (in.byte() % 8 == 0) return in.range(0, 65535);
+    constexpr int kFirst = QP_CMD_CUSTOM_LIST - QP_CMD_RANGE_MODE + 1;
+    constexpr int kSecond = QP_CMD_PREV_FILE - QP_CMD_NEXT_PROFILE + 1;
+    int k = in.byte() % (kFirst + kSecond + 2);
+    if (k < kFirst) return QP_CMD_RANGE_MODE + k;
+    k -= kFirst;
+    if (k < kSecond) return QP_CMD_NEXT_PROFILE + k;
+    return k == kSecond ? QP_CMD_UNLOCKED : QP_CMD_LOCKED;
+}
 
 const Action kActions[] = {
     {"init",
@@ -113,20 +86,21 @@ const Action kActions[] = {
      [](Session &s, fuzz::Input &) {
          send(s, WM_HOST_EXIT);
      }},
-    {"open", [](Session &s, fuzz::Input &) { g_video.open = 1, send(s, WM_HOST_VIDEO_OPEN); }},
-    {"close", [](Session &s, fuzz::Input &) { g_video.open = 0, send(s, WM_HOST_VIDEO_CLOSE); }},
+    {"open", [](Session &s, fuzz::Input &) { video().open = 1, send(s, WM_HOST_VIDEO_OPEN); }},
+    {"close", [](Session &s, fuzz::Input &) { video().open = 0, send(s, WM_HOST_VIDEO_CLOSE); }},
     {"update", [](Session &s, fuzz::Input &in) { send(s, WM_HOST_UPDATE, WPARAM(in.byte() % 4)); }},
     {"suspend", [](Session &s, fuzz::Input &) { send(s, WM_HOST_SUSPEND); }},
     {"resume", [](Session &s, fuzz::Input &) { send(s, WM_HOST_RESUME); }},
     {"video changes",
      [](Session &, fuzz::Input &in) {
-         g_video.frames = in.flag() ? in.range(0, 3) : in.range(0, 100000);
-         g_video.current = in.flag() ? in.range(-2, g_video.frames + 1) : g_video.frames / 2;
-         g_video.w = in.range(1, 80), g_video.h = in.range(1, 60);
+         qhost::PanelVideo &v = video();
+         v.frames = in.flag() ? in.range(0, 3) : in.range(0, 100000);
+         v.current = in.flag() ? in.range(-2, v.frames + 1) : v.frames / 2;
+         v.w = in.range(1, 80), v.h = in.range(1, 60);
      }},
     {"current frame",
      [](Session &s, fuzz::Input &in) {
-         g_video.current = in.range(0, g_video.frames > 0 ? g_video.frames - 1 : 0);
+         video().current = in.range(0, video().frames > 0 ? video().frames - 1 : 0);
          send(s, WM_HOST_UPDATE);
      }},
     {"resize",
@@ -158,12 +132,7 @@ const Action kActions[] = {
          winapi_test_set_key_state(VK_CONTROL, FALSE);
          winapi_test_set_key_state(VK_SHIFT, FALSE);
      }},
-    {"command",
-     [](Session &s, fuzz::Input &in) {
-         const WPARAM id = in.byte() % 8 == 0 ? WPARAM(in.range(0, 65535))
-                                              : WPARAM(kCommands[in.byte() % (sizeof kCommands / sizeof *kCommands)]);
-         send(s, WM_COMMAND, id);
-     }},
+    {"command", [](Session &s, fuzz::Input &in) { send(s, WM_COMMAND, WPARAM(command_id(in))); }},
     {"scroll bar",
      [](Session &s, fuzz::Input &in) {
          const int code = in.range(0, 8), pos = in.value(0, 100000);
@@ -201,6 +170,18 @@ const Action kActions[] = {
          PostMessageA(s.hwnd, in.flag() ? WM_JUMP_STEP_LATER : WM_HOST_UPDATE, 0, 0);
          winapi_test_pump(1000);
      }},
+    // Mouse-Scroll mode as a user starts it: the middle button, then the
+    // pointer away from where it was pressed, at any moment of the host's
+    // messages (before the set-up, after the shut-down too).
+    {"mouse scroll",
+     [](Session &s, fuzz::Input &in) {
+         const LPARAM at = point(in), to = point(in);
+         winapi_test_set_cursor_pos(LOWORD(at), HIWORD(at));
+         send(s, WM_MBUTTONDOWN, MK_MBUTTON, at);
+         send(s, WM_MBUTTONUP, 0, at);
+         winapi_test_set_cursor_pos(LOWORD(to), HIWORD(to));
+         send(s, WM_MOUSEMOVE, 0, to);
+     }},
 };
 constexpr int kActionCount = int(sizeof kActions / sizeof kActions[0]);
 
@@ -229,22 +210,8 @@ void set_up_once() {
     // The settings file lands in the current directory: a scratch one. (Give
     // the fuzzer absolute paths.)
     if (chdir(fuzz::scratch_dir().c_str()) != 0) fuzz::broken("cannot enter the scratch directory");
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = host_proc;
-    wc.lpszClassName = "PanelFuzz";
-    if (!RegisterClassA(&wc)) fuzz::broken("cannot register the window class");
-    g_table = HOST_FUNC_TABLE{};
-    g_table.get_frame_image = get_frame_image;
-    g_table.is_video_open = is_video_open;
-    g_table.get_current_frame = get_current_frame;
-    g_table.get_frame_count = get_frame_count;
-    g_table.query_frame_size = query_frame_size;
-    g_table.set_current_frame = set_current_frame;
-    g_table.read_frame_state = read_frame_state;
-    g_table.write_frame_state = write_frame_state;
-    g_table.is_step_frame = is_step_frame;
-    g_table.get_selection = get_selection;
-    g_table.set_selection = set_selection;
+    g_host = new qhost::PanelHost;  // lives as long as the process
+    if (!g_host->load(GetFilterTable, GetModuleHandleA(nullptr))) fuzz::broken("the panel offers no table");
 }
 
 }  // namespace
@@ -254,12 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Input in(data, size);
     winapi_test_reset();
     panel() = Panel{};
-    g_video = Video{};
-    g_video.frames = in.range(0, 5000);
-    g_video.current = in.range(0, g_video.frames);
-    g_filter = FILTER{};
-    g_filter.host_func_table = &g_table;
-    g_filter.instance_handle = GetModuleHandleA(nullptr);
+    const int frames = in.range(0, 5000);
+    reset_video(frames, in.range(0, frames));
     // Now and then a settings file of the host's own.
     if (in.byte() % 4 == 0) {
         if (FILE *f = std::fopen("quillet.ini", "wb")) {
@@ -273,8 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int objects = winapi_test_gdi_objects(), dcs = winapi_test_window_dcs();
 
     Session s;
-    s.hwnd = CreateWindowA("PanelFuzz", "Skimreel", WS_POPUP | WS_VISIBLE | WS_HSCROLL, 0, 0, in.range(0, 900),
-                           in.range(0, 300), nullptr, nullptr, nullptr, nullptr);
+    const int width = in.range(0, 900), height = in.range(0, 300);
+    s.hwnd = g_host->create_window("Skimreel", WS_POPUP | WS_VISIBLE | WS_HSCROLL, 0, 0, width, height);
     FUZZ_CHECK(s.hwnd != nullptr);
     // Mostly init first, as a host does it; now and then not.
     if (in.byte() % 8 != 0) kActions[0].run(s, in);
@@ -297,6 +260,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_CHECK(winapi_test_window_dcs() == dcs);
     FUZZ_CHECK(winapi_test_critical_sections() == 0);
     FUZZ_CHECK(winapi_test_timers() == 0);
-    DestroyWindow(s.hwnd);
+    g_host->destroy_window();
     return 0;
 }

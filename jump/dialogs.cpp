@@ -14,14 +14,12 @@ namespace jump {
 
 namespace {
 
-Panel &P = panel();
+Panel &st = panel();
 
-constexpr int kFirstEdit = 1015;
 constexpr int kMaxEdits = 10;
-constexpr int kFirstUpDown = 151;
 constexpr DWORD kUpDownStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
 
-// One setting dialog: its edits in id order from 1015, each tied to a field.
+// One setting dialog: its edits in id order, each tied to a field.
 struct EditTable {
     int edits;
     int spin_lo, spin_hi;  // the up-downs' range
@@ -31,9 +29,9 @@ struct EditTable {
     short *(*field)(int k);
 };
 
-short *interval_field(int k) { return &P.set.custom_intervals[k]; }
-short *pic_count_field(int k) { return &P.set.pic_presets[k]; }
-short *pic_size_field(int k) { return k == 0 ? &P.set.fixed_pic_w : &P.set.fixed_pic_h; }
+short *interval_field(int k) { return &st.set.custom_intervals[k]; }
+short *pic_count_field(int k) { return &st.set.pic_presets[k]; }
+short *pic_size_field(int k) { return k == 0 ? &st.set.fixed_pic_w : &st.set.fixed_pic_h; }
 
 constexpr EditTable kIntervals = {8, 2, 9999, 4, {2, 2, 2, 2, 2, 2, 2, 2}, 9999, interval_field};
 constexpr EditTable kPicCounts = {10, 2, 99, 2, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 99, pic_count_field};
@@ -45,27 +43,28 @@ struct DialogControls {
     HWND edits[kMaxEdits];
     HWND updowns[kMaxEdits];
 };
-DialogControls C;
+DialogControls controls;
 
 void close_dialog(HWND dialog) {
-    P.dialog_open = 0;
+    st.dialog_open = 0;
     EndDialog(dialog, 0);
 }
 
 // Level with the panel window's top, centred across its client width.
 void place(HWND dialog) {
-    P.dialog_hwnd = dialog;
+    st.dialog_hwnd = dialog;
     RECT r;
     GetWindowRect(dialog, &r);
-    const int x = P.owner_rect.left + (P.client_rect.right + r.left - r.right) / 2;
-    SetWindowPos(dialog, HWND_TOP, x, P.owner_rect.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+    const int x = st.owner_rect.left + (st.client_rect.right + r.left - r.right) / 2;
+    SetWindowPos(dialog, HWND_TOP, x, st.owner_rect.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
 }
 
 void create_updowns(HWND dialog, const EditTable &t) {
     for (int k = 0; k < t.edits; ++k) {
-        C.edits[k] = GetDlgItem(dialog, kFirstEdit + k);
-        C.updowns[k] = CreateUpDownControl(kUpDownStyle, 0, 0, 0, 0, dialog, kFirstUpDown + k, P.module_instance,
-                                           C.edits[k], t.spin_hi, t.spin_lo, *t.field(k));
+        controls.edits[k] = GetDlgItem(dialog, QP_IDC_EDIT_FIRST + k);
+        controls.updowns[k] = CreateUpDownControl(kUpDownStyle, 0, 0, 0, 0, dialog, QP_IDC_UPDOWN_FIRST + k,
+                                                  st.module_instance, controls.edits[k], t.spin_hi, t.spin_lo,
+                                                  *t.field(k));
     }
 }
 
@@ -73,7 +72,7 @@ void create_updowns(HWND dialog, const EditTable &t) {
 void store(HWND dialog, const EditTable &t) {
     char text[8];
     for (int k = 0; k < t.edits; ++k) {
-        GetDlgItemTextA(dialog, kFirstEdit + k, text, t.read_chars + 1);
+        GetDlgItemTextA(dialog, QP_IDC_EDIT_FIRST + k, text, t.read_chars + 1);
         int v = short(atoi(text));
         const int lo = t.store_lo[k];
         if (v < lo) v = lo;
@@ -136,10 +135,10 @@ struct Opening {
     DLGPROC procedure;
 };
 constexpr Opening kDialogs[] = {
-    {40065, "IDD_FRAMEIV", interval_dialog},
-    {40066, "IDD_FRAMEPIECES", pic_count_dialog},
-    {40074, "IDD_FIXDIALOG", pic_size_dialog},
-    {40071, "IDD_HELP", key_help_dialog},
+    {QP_CMD_INTERVAL_DIALOG, "IDD_FRAMEIV", interval_dialog},
+    {QP_CMD_PIC_COUNT_DIALOG, "IDD_FRAMEPIECES", pic_count_dialog},
+    {QP_CMD_SIZE_DIALOG, "IDD_FIXDIALOG", pic_size_dialog},
+    {QP_CMD_HELP_DIALOG, "IDD_HELP", key_help_dialog},
 };
 
 }  // namespace
@@ -147,13 +146,13 @@ constexpr Opening kDialogs[] = {
 void run_dialog(HWND hwnd, FILTER *fp, int command) {
     for (const Opening &d : kDialogs) {
         if (d.command != command) continue;
-        P.dialog_open = 1;
-        GetWindowRect(hwnd, &P.owner_rect);
+        st.dialog_open = 1;
+        GetWindowRect(hwnd, &st.owner_rect);
         DialogBoxParamA(fp->instance_handle, d.name, hwnd, d.procedure, 0);
         // A template that could not be read leaves no dialog open.
-        P.dialog_open = 0;
-        P.dialog_hwnd = nullptr;
-        C = DialogControls{};
+        st.dialog_open = 0;
+        st.dialog_hwnd = nullptr;
+        controls = DialogControls{};
         return;
     }
 }

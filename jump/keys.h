@@ -7,9 +7,9 @@ namespace jump {
 
 // Virtual-key codes of the keys the panel knows.
 namespace vk {
-constexpr int enter = 0x0D, page_up = 0x21, page_down = 0x22, home = 0x24;
-constexpr int left = 0x25, up = 0x26, right = 0x27, down = 0x28;
-constexpr int numpad0 = 0x60, decimal = 0x6E, f1 = 0x70;
+constexpr int kEnter = 0x0D, kPageUp = 0x21, kPageDown = 0x22, kHome = 0x24;
+constexpr int kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
+constexpr int kNumpad0 = 0x60, kDecimal = 0x6E, kF1 = 0x70;
 }  // namespace vk
 
 enum class KeyAction {

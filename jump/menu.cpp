@@ -13,7 +13,7 @@ namespace jump {
 
 namespace {
 
-Panel &P = panel();
+Panel &st = panel();
 
 // One entry of a built submenu: a fixed text, or the value of a list.
 struct Entry {
@@ -23,28 +23,39 @@ struct Entry {
     bool column_break;  // starts the second column
 };
 
-// "Pic Interval", standard list: ids 40021 + interval index, "whole" opens
-// the second column.
+// "Pic Interval", standard list: one item per interval index, "whole"
+// opens the second column.
+constexpr UINT kInterval = QP_CMD_INTERVAL_FIRST;
 constexpr Entry kStandardEntries[] = {
-    {"1", 0, 40021, false},    {"5", 0, 40022, false},     {"10", 0, 40023, false},  {"12", 0, 40024, false},
-    {"15", 0, 40025, false},   {"24", 0, 40026, false},    {"30", 0, 40027, false},  {"48", 0, 40028, false},
-    {"whole", 0, 40036, true}, {"60", 0, 40029, false},    {"100", 0, 40030, false}, {"240", 0, 40031, false},
-    {"300", 0, 40032, false},  {"480", 0, 40033, false},   {"600", 0, 40034, false}, {"1000", 0, 40035, false},
+    {"1", 0, kInterval + 0, false},   {"5", 0, kInterval + 1, false},
+    {"10", 0, kInterval + 2, false},  {"12", 0, kInterval + 3, false},
+    {"15", 0, kInterval + 4, false},  {"24", 0, kInterval + 5, false},
+    {"30", 0, kInterval + 6, false},  {"48", 0, kInterval + 7, false},
+    {"whole", 0, QP_CMD_WHOLE_VIDEO, true},
+    {"60", 0, kInterval + 8, false},  {"100", 0, kInterval + 9, false},
+    {"240", 0, kInterval + 10, false}, {"300", 0, kInterval + 11, false},
+    {"480", 0, kInterval + 12, false}, {"600", 0, kInterval + 13, false},
+    {"1000", 0, kInterval + 14, false},
 };
 
-// "Pic Interval", custom list: ids 130 + custom index; the numbers are the
-// user's intervals.
+// "Pic Interval", custom list: one item per custom index; the numbers are
+// the user's intervals.
+constexpr UINT kCustom = QP_CMD_CUSTOM_INTERVAL_FIRST;
 constexpr Entry kCustomEntries[] = {
-    {"1", 0, 130, false},    {nullptr, 0, 131, false}, {nullptr, 1, 132, false}, {nullptr, 2, 133, false},
-    {nullptr, 3, 134, false}, {"whole", 0, 139, true},  {nullptr, 4, 135, false}, {nullptr, 5, 136, false},
-    {nullptr, 6, 137, false}, {nullptr, 7, 138, false},
+    {"1", 0, kCustom + 0, false},     {nullptr, 0, kCustom + 1, false}, {nullptr, 1, kCustom + 2, false},
+    {nullptr, 2, kCustom + 3, false}, {nullptr, 3, kCustom + 4, false},
+    {"whole", 0, QP_CMD_CUSTOM_WHOLE_VIDEO, true},
+    {nullptr, 4, kCustom + 5, false}, {nullptr, 5, kCustom + 6, false}, {nullptr, 6, kCustom + 7, false},
+    {nullptr, 7, kCustom + 8, false},
 };
 
-// "No. Pics  ": ids 40010 + the digit key of each preset.
+// "No. Pics  ": one item per digit key, from 1 to 9, then 0.
+constexpr UINT kPicCount = QP_CMD_PIC_COUNT_FIRST;
 constexpr Entry kPicCountEntries[] = {
-    {nullptr, 0, 40011, false}, {nullptr, 1, 40012, false}, {nullptr, 2, 40013, false}, {nullptr, 3, 40014, false},
-    {nullptr, 4, 40015, false}, {nullptr, 5, 40016, true},  {nullptr, 6, 40017, false}, {nullptr, 7, 40018, false},
-    {nullptr, 8, 40019, false}, {nullptr, 9, 40010, false},
+    {nullptr, 0, kPicCount + 1, false}, {nullptr, 1, kPicCount + 2, false}, {nullptr, 2, kPicCount + 3, false},
+    {nullptr, 3, kPicCount + 4, false}, {nullptr, 4, kPicCount + 5, false}, {nullptr, 5, kPicCount + 6, true},
+    {nullptr, 6, kPicCount + 7, false}, {nullptr, 7, kPicCount + 8, false}, {nullptr, 8, kPicCount + 9, false},
+    {nullptr, 9, kPicCount + 0, false},
 };
 
 // A radio group: the id range and the item to mark (none when outside).
@@ -67,13 +78,13 @@ struct MenuState {
     MENUITEMINFOA menu_item;
     char number_text[40];
 };
-MenuState M;
+MenuState opening;
 
 void reset_item() {
-    M.menu_item = MENUITEMINFOA{};
-    M.menu_item.cbSize = sizeof(MENUITEMINFOA);
-    M.menu_item.fMask = MIIM_ID | MIIM_TYPE;
-    M.menu_item.fType = MFT_STRING;
+    opening.menu_item = MENUITEMINFOA{};
+    opening.menu_item.cbSize = sizeof(MENUITEMINFOA);
+    opening.menu_item.fMask = MIIM_ID | MIIM_TYPE;
+    opening.menu_item.fType = MFT_STRING;
 }
 
 template <size_t n>
@@ -82,24 +93,24 @@ void fill(HMENU menu, const Entry (&entries)[n], const short *list) {
     for (UINT pos = 0; pos < n; ++pos) {
         const Entry &e = entries[pos];
         if (e.text) {
-            lstrcpynA(M.number_text, e.text, sizeof M.number_text);
+            lstrcpynA(opening.number_text, e.text, sizeof opening.number_text);
         } else {
-            _itoa(list[e.list_index], M.number_text, 10);
+            _itoa(list[e.list_index], opening.number_text, 10);
         }
-        M.menu_item.fType = e.column_break ? MFT_MENUBARBREAK : MFT_STRING;
-        M.menu_item.wID = e.id;
-        M.menu_item.dwTypeData = M.number_text;
-        InsertMenuItemA(menu, pos, TRUE, &M.menu_item);
+        opening.menu_item.fType = e.column_break ? MFT_MENUBARBREAK : MFT_STRING;
+        opening.menu_item.wID = e.id;
+        opening.menu_item.dwTypeData = opening.number_text;
+        InsertMenuItemA(menu, pos, TRUE, &opening.menu_item);
     }
 }
 
 void insert_submenu(HMENU into, UINT pos, HMENU sub, const char *text) {
-    lstrcpynA(M.number_text, text, sizeof M.number_text);
-    M.menu_item.fMask = MIIM_SUBMENU | MIIM_TYPE;
-    M.menu_item.fType = MFT_STRING;
-    M.menu_item.hSubMenu = sub;
-    M.menu_item.dwTypeData = M.number_text;
-    InsertMenuItemA(into, pos, TRUE, &M.menu_item);
+    lstrcpynA(opening.number_text, text, sizeof opening.number_text);
+    opening.menu_item.fMask = MIIM_SUBMENU | MIIM_TYPE;
+    opening.menu_item.fType = MFT_STRING;
+    opening.menu_item.hSubMenu = sub;
+    opening.menu_item.dwTypeData = opening.number_text;
+    InsertMenuItemA(into, pos, TRUE, &opening.menu_item);
 }
 
 // Marks first + offset when it lies in the group; else no mark.
@@ -111,49 +122,53 @@ void mark(HMENU menu, const Radio &r) {
 }  // namespace
 
 int show_popup_menu(HWND hwnd, FILTER *fp, int x, int y) {
-    const Settings &s = P.set;
+    const Settings &s = st.set;
     POINT at{x, y};
     ClientToScreen(hwnd, &at);
 
-    M.menu_resource = LoadMenuA(fp->instance_handle, "MENU");
-    if (!M.menu_resource) return 0;
-    M.popup_menu = GetSubMenu(M.menu_resource, 0);
-    M.interval_menu = CreatePopupMenu();
-    M.pic_count_menu = CreatePopupMenu();
+    opening.menu_resource = LoadMenuA(fp->instance_handle, "MENU");
+    if (!opening.menu_resource) return 0;
+    opening.popup_menu = GetSubMenu(opening.menu_resource, 0);
+    opening.interval_menu = CreatePopupMenu();
+    opening.pic_count_menu = CreatePopupMenu();
 
     const bool custom = s.custom_intervals_on == 1;
     if (custom)
-        fill(M.interval_menu, kCustomEntries, s.custom_intervals);
+        fill(opening.interval_menu, kCustomEntries, s.custom_intervals);
     else
-        fill(M.interval_menu, kStandardEntries, nullptr);
-    insert_submenu(M.popup_menu, 0, M.interval_menu, "Pic Interval");
+        fill(opening.interval_menu, kStandardEntries, nullptr);
+    insert_submenu(opening.popup_menu, 0, opening.interval_menu, "Pic Interval");
     if (custom) {
-        if (s.custom_interval_index != -1) mark(M.popup_menu, {130, 139, s.custom_interval_index});
+        if (s.custom_interval_index != -1)
+            mark(opening.popup_menu,
+                 {QP_CMD_CUSTOM_INTERVAL_FIRST, QP_CMD_CUSTOM_WHOLE_VIDEO, s.custom_interval_index});
     } else if (s.interval_index != -1) {
-        mark(M.popup_menu, {40021, 40036, s.interval_index});
+        mark(opening.popup_menu, {QP_CMD_INTERVAL_FIRST, QP_CMD_WHOLE_VIDEO, s.interval_index});
     }
 
-    fill(M.pic_count_menu, kPicCountEntries, s.pic_presets);
-    insert_submenu(M.popup_menu, 1, M.pic_count_menu, "No. Pics  ");
+    fill(opening.pic_count_menu, kPicCountEntries, s.pic_presets);
+    insert_submenu(opening.popup_menu, 1, opening.pic_count_menu, "No. Pics  ");
 
-    mark(M.popup_menu, {40001, 40006, s.width_index});
-    mark(M.popup_menu, {40010, 40019, s.pic_preset_index});
-    mark(M.popup_menu, {40062, 40063, s.aspect_mode});
-    mark(M.popup_menu, {40072, 40073, s.fixed_size_on});
-    CheckMenuItem(M.popup_menu, 40037, MF_BYCOMMAND | (s.zero_based == 1 ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(M.popup_menu, 40064, MF_BYCOMMAND | (s.custom_intervals_on == 1 ? MF_CHECKED : MF_UNCHECKED));
+    mark(opening.popup_menu, {QP_CMD_WIDTH_FIRST, QP_CMD_WIDTH_LAST, s.width_index});
+    mark(opening.popup_menu, {QP_CMD_PIC_COUNT_FIRST, QP_CMD_PIC_COUNT_LAST, s.pic_preset_index});
+    mark(opening.popup_menu, {QP_CMD_ASPECT_4_3, QP_CMD_ASPECT_SOURCE, s.aspect_mode});
+    mark(opening.popup_menu, {QP_CMD_UNLOCKED, QP_CMD_LOCKED, s.fixed_size_on});
+    CheckMenuItem(opening.popup_menu, QP_CMD_ZERO_BASED,
+                  MF_BYCOMMAND | (s.zero_based == 1 ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(opening.popup_menu, QP_CMD_CUSTOM_LIST,
+                  MF_BYCOMMAND | (s.custom_intervals_on == 1 ? MF_CHECKED : MF_UNCHECKED));
 
     if (whole_mode(s.interval_index, s.custom_interval_index))
-        EnableMenuItem(M.popup_menu, kBiPosition, MF_BYPOSITION | MF_GRAYED);
+        EnableMenuItem(opening.popup_menu, kBiPosition, MF_BYPOSITION | MF_GRAYED);
     if (s.fixed_size_on) {
-        HMENU more = GetSubMenu(M.popup_menu, kMorePosition);
+        HMENU more = GetSubMenu(opening.popup_menu, kMorePosition);
         EnableMenuItem(more, kWidthPosition, MF_BYPOSITION | MF_GRAYED);
         EnableMenuItem(more, kAspectPosition, MF_BYPOSITION | MF_GRAYED);
     }
 
-    TrackPopupMenuEx(M.popup_menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y, hwnd, nullptr);
-    DestroyMenu(M.menu_resource);  // the inserted submenus go with it
-    M = MenuState{};
+    TrackPopupMenuEx(opening.popup_menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y, hwnd, nullptr);
+    DestroyMenu(opening.menu_resource);  // the inserted submenus go with it
+    opening = MenuState{};
     return 0;
 }
 

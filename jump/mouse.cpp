@@ -16,51 +16,40 @@ namespace jump {
 
 namespace {
 
-Panel &P = panel();
+Panel &st = panel();
 
-constexpr int kStartCursor = 105;        // after a double-click set the selection start
-constexpr int kEndCursor = 112;          // after a double-click set the selection end
-constexpr int kScrollRightCursor = 119;  // Mouse-Scroll, pointer right of the marker
-constexpr int kScrollLeftCursor = 120;   // Mouse-Scroll, pointer left of the marker
-constexpr int kScrollHubCursor = 121;    // Mouse-Scroll, pointer over the marker
-
-// Pointer moves put off by a running repaint (through the panel's one
-// deferral queue) come back from the timer with lparam 0; each then takes the
-// pointer's position at that moment, which is where the user has it now.
-int moves_deferred = 0;
-
-void show_cursor(int id) { SetCursor(LoadCursorA(P.module_instance, MAKEINTRESOURCEA(id))); }
+void show_cursor(int id) { SetCursor(LoadCursorA(st.module_instance, MAKEINTRESOURCEA(id))); }
 
 // Copies the row to the window and draws the green mark around cell i.
 void mark_cell(int i) {
-    const int cw = P.client_rect.right / P.pic_count;
-    BitBlt(P.window_dc, 0, kRowTop, cw * P.pic_count + 2, P.client_rect.bottom - kRowTop, P.back_dc, 0, kRowTop,
+    const int cw = st.client_rect.right / st.pic_count;
+    BitBlt(st.window_dc, 0, kRowTop, cw * st.pic_count + 2, st.client_rect.bottom - kRowTop, st.back_dc, 0, kRowTop,
            SRCCOPY);
-    draw_current_mark(P.window_dc, P.first_frame + i * P.pic_interval);
+    draw_current_mark(st.window_dc, st.first_frame + i * st.pic_interval);
 }
 
 // One repeating Mouse-Scroll loop: a step, then every waiting message (which
 // may run this handler again, nested), until its flag is cleared.
 void scroll_loop(HWND hwnd, int &flag, UINT step) {
     do {
-        Sleep(DWORD(P.scroll_delay));
+        Sleep(DWORD(st.scroll_delay));
         SendMessageA(hwnd, step, 0, 0);
-        while (PeekMessageA(&P.pump_msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (P.pump_msg.message == WM_QUIT) {
+        while (PeekMessageA(&st.pump_msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (st.pump_msg.message == WM_QUIT) {
                 // The host's loop must still see it; scrolling ends here.
-                PostQuitMessage(int(P.pump_msg.wParam));
+                PostQuitMessage(int(st.pump_msg.wParam));
                 clear_scroll_loops();
                 break;
             }
-            TranslateMessage(&P.pump_msg);
-            DispatchMessageA(&P.pump_msg);
+            TranslateMessage(&st.pump_msg);
+            DispatchMessageA(&st.pump_msg);
         }
     } while (flag);
 }
 
 // One side of the speed control. near/far are that side's loop flags.
 void scroll_side(HWND hwnd, const ScrollSpeed &s, int &near_on, int &far_on, UINT step, UINT page) {
-    P.scroll_delay = short(s.delay);
+    st.scroll_delay = short(s.delay);
     if (!s.pages) {
         if (!near_on) {
             far_on = 0;
@@ -71,73 +60,70 @@ void scroll_side(HWND hwnd, const ScrollSpeed &s, int &near_on, int &far_on, UIN
     if (!far_on && s.pages) {
         near_on = 0;
         far_on = 1;
-        P.scroll_paged = 1;
+        st.scroll_paged = 1;
         scroll_loop(hwnd, far_on, page);
     }
 }
 
 void speed_control(HWND hwnd, LPARAM lparam, WPARAM wparam) {
     const int x = short(LOWORD(lparam));
-    const ScrollSpeed s = scroll_speed(x, P.wheel_x, P.client_rect.right);
+    const ScrollSpeed s = scroll_speed(x, st.wheel_x, st.client_rect.right);
     if (s.side == 0) {
-        show_cursor(kScrollHubCursor);
+        show_cursor(QP_CUR_SCROLL_HUB);
         clear_scroll_loops();
         return;
     }
-    show_cursor(s.side < 0 ? kScrollLeftCursor : kScrollRightCursor);
-    if (deferred(hwnd, WM_MOUSEMOVE, wparam)) {
-        ++moves_deferred;
-        return;
-    }
+    show_cursor(s.side < 0 ? QP_CUR_SCROLL_LEFT : QP_CUR_SCROLL_RIGHT);
+    if (deferred(hwnd, WM_MOUSEMOVE, wparam)) return;
     if (s.side < 0) {
-        P.step_right_on = P.page_right_on = 0;
-        scroll_side(hwnd, s, P.step_left_on, P.page_left_on, WM_JUMP_STEP_EARLIER, WM_JUMP_PAGE_EARLIER);
+        st.step_right_on = st.page_right_on = 0;
+        scroll_side(hwnd, s, st.step_left_on, st.page_left_on, WM_JUMP_STEP_EARLIER, WM_JUMP_PAGE_EARLIER);
     } else {
-        P.step_left_on = P.page_left_on = 0;
-        scroll_side(hwnd, s, P.step_right_on, P.page_right_on, WM_JUMP_STEP_LATER, WM_JUMP_PAGE_LATER);
+        st.step_left_on = st.page_left_on = 0;
+        scroll_side(hwnd, s, st.step_right_on, st.page_right_on, WM_JUMP_STEP_LATER, WM_JUMP_PAGE_LATER);
     }
 }
 
 BOOL left_down(int x, void *editp, FILTER *fp, HWND hwnd) {
-    if (P.no_video) return FALSE;
-    if (P.mouse_scroll_on) {
-        end_mouse_scroll(fp, editp, hwnd, P.window_dc);
+    if (st.no_video) return FALSE;
+    if (st.mouse_scroll_on) {
+        end_mouse_scroll(fp, editp, hwnd, st.window_dc);
         return FALSE;
     }
-    if (!P.grid_live) return FALSE;
+    if (!st.grid_live) return FALSE;
     const int i = cell_under(x);
     if (i < 0) return FALSE;
-    host(fp).set_current_frame(editp, P.first_frame + i * P.pic_interval);
-    if (P.range_mode) SetCursor(P.range_cursor);
+    host(fp).set_current_frame(editp, st.first_frame + i * st.pic_interval);
+    if (st.range_mode) SetCursor(st.range_cursor);
     return TRUE;
 }
 
 BOOL right_down(int x, int y, void *editp, FILTER *fp, HWND hwnd) {
-    if (P.no_video) return FALSE;
-    if (P.mouse_scroll_on) {
-        end_mouse_scroll(fp, editp, hwnd, P.window_dc);
+    if (st.no_video) return FALSE;
+    if (st.mouse_scroll_on) {
+        end_mouse_scroll(fp, editp, hwnd, st.window_dc);
         return FALSE;
     }
-    if (!P.grid_live) return FALSE;
-    if (!P.range_mode) {
+    if (!st.grid_live) return FALSE;
+    if (!st.range_mode) {
         show_popup_menu(hwnd, fp, x, y);
         return FALSE;
     }
     const int i = cell_under(x);
     if (i < 0) return FALSE;
-    host(fp).set_current_frame(editp, P.first_frame + i * P.pic_interval);
+    host(fp).set_current_frame(editp, st.first_frame + i * st.pic_interval);
     mark_cell(i);
-    SetCursor(P.range_cursor);
+    SetCursor(st.range_cursor);
     return TRUE;
 }
 
 BOOL middle_down(int x, int y, void *editp, FILTER *fp, HWND hwnd) {
-    if (P.no_video) return FALSE;
-    if (P.range_mode && P.grid_live) {
+    if (st.no_video) return FALSE;
+    if (st.range_mode && st.grid_live) {
         show_popup_menu(hwnd, fp, x, y);
-    } else if (P.mouse_scroll_on) {
-        end_mouse_scroll(fp, editp, hwnd, P.window_dc);
-    } else if (!whole_mode(P.set.interval_index, P.set.custom_interval_index)) {
+    } else if (st.mouse_scroll_on) {
+        end_mouse_scroll(fp, editp, hwnd, st.window_dc);
+    } else if (!whole_mode(st.set.interval_index, st.set.custom_interval_index)) {
         start_mouse_scroll(hwnd, x, y);
     }
     return FALSE;
@@ -147,29 +133,29 @@ BOOL middle_down(int x, int y, void *editp, FILTER *fp, HWND hwnd) {
 // and one end of the selection; the other end follows when it would be
 // passed. An idle panel has no video to select in and ignores it.
 BOOL double_click(bool start, int x, void *editp, FILTER *fp) {
-    if (!P.range_mode || !P.grid_live) return FALSE;
+    if (!st.range_mode || !st.grid_live) return FALSE;
     const int i = cell_under(x);
     if (i < 0) return FALSE;
     HOST_FUNC_TABLE &h = host(fp);
-    const int f = P.first_frame + i * P.pic_interval;
+    const int f = st.first_frame + i * st.pic_interval;
     h.set_current_frame(editp, f);
     mark_cell(i);
-    P.pick_cursor = LoadCursorA(P.module_instance, MAKEINTRESOURCEA(start ? kStartCursor : kEndCursor));
-    h.get_selection(editp, &P.sel_start, &P.sel_end);
+    st.pick_cursor = LoadCursorA(st.module_instance, MAKEINTRESOURCEA(start ? QP_CUR_START : QP_CUR_END));
+    h.get_selection(editp, &st.sel_start, &st.sel_end);
     if (start) {
-        if (f > P.sel_end) P.sel_end = f;
-        h.set_selection(editp, f, P.sel_end);
+        if (f > st.sel_end) st.sel_end = f;
+        h.set_selection(editp, f, st.sel_end);
     } else {
-        if (f < P.sel_start) P.sel_start = f;
-        h.set_selection(editp, P.sel_start, f);
+        if (f < st.sel_start) st.sel_start = f;
+        h.set_selection(editp, st.sel_start, f);
     }
-    SetCursor(P.pick_cursor);
+    SetCursor(st.pick_cursor);
     return TRUE;
 }
 
 void wheel(HWND hwnd, WPARAM wparam) {
     if (deferred(hwnd, WM_MOUSEWHEEL, wparam)) return;
-    if (whole_mode(P.set.interval_index, P.set.custom_interval_index) || P.mouse_scroll_on || P.no_video) return;
+    if (whole_mode(st.set.interval_index, st.set.custom_interval_index) || st.mouse_scroll_on || st.no_video) return;
     const short delta = short(HIWORD(wparam));
     if (delta > 0)
         SendMessageA(hwnd, WM_JUMP_STEP_EARLIER, 0, 0);
@@ -180,16 +166,19 @@ void wheel(HWND hwnd, WPARAM wparam) {
 }  // namespace
 
 void start_mouse_scroll(HWND hwnd, int x, int y) {
-    P.wheel_x = short(x);
-    P.wheel_y = short(y);
-    ImageList_Draw(P.wheel_images, 0, P.window_dc, P.wheel_x - kDeadZone, 0, ILD_NORMAL);
-    P.mouse_scroll_on = 1;
-    P.scroll_paged = 0;
-    show_cursor(kScrollHubCursor);
+    st.wheel_x = short(x);
+    st.wheel_y = short(y);
+    ImageList_Draw(st.wheel_images, 0, st.window_dc, st.wheel_x - kDeadZone, 0, ILD_NORMAL);
+    st.mouse_scroll_on = 1;
+    st.scroll_paged = 0;
+    show_cursor(QP_CUR_SCROLL_HUB);
     SetCapture(hwnd);
 }
 
 BOOL on_mouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp, FILTER *fp) {
+    // Before the set-up and after the shut-down there is no marker to draw, no
+    // row to scroll and no paint lock to take.
+    if (!st.initialised) return FALSE;
     // Click handlers read x unsigned; Mouse-Scroll reads it signed.
     const int x = LOWORD(lparam), y = HIWORD(lparam);
     switch (message) {
@@ -200,24 +189,24 @@ BOOL on_mouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, void *editp
     case WM_RBUTTONDBLCLK: return double_click(false, x, editp, fp);
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
-        if (P.range_mode) SetCursor(P.range_cursor);
+        if (st.range_mode) SetCursor(st.range_cursor);
         return FALSE;
     case WM_MBUTTONUP:
-        if (P.mouse_scroll_on) show_cursor(kScrollHubCursor);
+        if (st.mouse_scroll_on) show_cursor(QP_CUR_SCROLL_HUB);
         return FALSE;
     case WM_MOUSEMOVE:
-        if (lparam == 0 && moves_deferred > 0) {
-            // A put-off move, back from the timer without its position.
-            --moves_deferred;
+        if (resending_move()) {
+            // A move that a repaint put off, back from the timer without its
+            // position: it takes the pointer's, which is where the user has it now.
             POINT p;
             GetCursorPos(&p);
             ScreenToClient(hwnd, &p);
             lparam = MAKELPARAM(WORD(p.x), WORD(p.y));
         }
-        if (P.no_video) return FALSE;
-        if (P.range_mode)
-            SetCursor(P.range_cursor);
-        else if (P.mouse_scroll_on)
+        if (st.no_video) return FALSE;
+        if (st.range_mode)
+            SetCursor(st.range_cursor);
+        else if (st.mouse_scroll_on)
             speed_control(hwnd, lparam, wparam);
         return FALSE;
     case WM_MOUSEWHEEL: wheel(hwnd, wparam); return FALSE;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "jump/resource.h"
+
 namespace jump {
 
 namespace {
@@ -89,20 +91,20 @@ Fit fit_selection(int s, int e, int n) {
 namespace {
 
 constexpr Search kSearches[] = {
-    {40052, true, Match::key},              // Next Key (K)
-    {40053, false, Match::key},             // Prev Key (J)
-    {40054, true, Match::mark},             // Next Mark (N)
-    {40055, false, Match::mark},            // Prev Mark (B)
-    {40047, true, Match::key_or_mark},      // toolbar: next key frame or mark
-    {40046, false, Match::key_or_mark},     // toolbar: previous key frame or mark
-    {40067, true, Match::profile},          // Next Profile (F)
-    {40068, false, Match::profile},         // Prev Profile (D)
-    {40069, true, Match::file},             // File Start (I): first frame of the next file
-    {40070, false, Match::file},            // File End (U): last frame of the previous file
-    {40051, true, Match::profile_or_file},  // toolbar: next input-file boundary
-    {40050, false, Match::profile_or_file}, // toolbar: previous input-file boundary
-    {40060, true, Match::step},             // Next Frame+ (P)
-    {40061, false, Match::step},            // Previous Frame- (O)
+    {QP_CMD_NEXT_KEY, true, Match::key},  // K
+    {QP_CMD_PREV_KEY, false, Match::key},  // J
+    {QP_CMD_NEXT_MARK, true, Match::mark},  // N
+    {QP_CMD_PREV_MARK, false, Match::mark},  // B
+    {QP_CMD_NEXT_KEY_OR_MARK, true, Match::key_or_mark},  // toolbar: next key frame or mark
+    {QP_CMD_PREV_KEY_OR_MARK, false, Match::key_or_mark},  // toolbar: previous key frame or mark
+    {QP_CMD_NEXT_PROFILE, true, Match::profile},  // F
+    {QP_CMD_PREV_PROFILE, false, Match::profile},  // D
+    {QP_CMD_NEXT_FILE, true, Match::file},  // I: first frame of the next file
+    {QP_CMD_PREV_FILE, false, Match::file},  // U: last frame of the previous file
+    {QP_CMD_NEXT_BOUNDARY, true, Match::profile_or_file},  // toolbar: next input-file boundary
+    {QP_CMD_PREV_BOUNDARY, false, Match::profile_or_file},  // toolbar: previous input-file boundary
+    {QP_CMD_NEXT_STEP, true, Match::step},  // P
+    {QP_CMD_PREV_STEP, false, Match::step},  // O
 };
 
 }  // namespace

@@ -22,10 +22,17 @@ BOOL on_hscroll(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp);
 // WM_JUMP_STEP_LATER .. WM_JUMP_PAGE_EARLIER (steps.cpp).
 BOOL on_step(HWND hwnd, UINT message, void *editp, FILTER *fp);
 
-// The deferral check (jump.cpp): true when a repaint runs, which is then
-// asked to stop, and (message, wparam) is sent again 1 ms later from the
-// timer with lparam 0. The caller returns at once.
+// The deferral check (deferral.cpp): true when a repaint runs, which is then
+// asked to stop, or when older messages wait; (message, wparam) is then sent
+// again from the timer with lparam 0, after those. The caller returns at once.
 bool deferred(HWND hwnd, UINT message, WPARAM wparam);
+// WM_TIMER: re-sends every waiting message, oldest first.
+void resend_deferred(HWND hwnd);
+// True while the message being re-sent is a put-off pointer move that has not
+// yet been handled: it came back without its position.
+bool resending_move();
+// Drops whatever waits, and its timer (set-up and shut-down).
+void forget_deferred(HWND hwnd);
 
 // Toolbar (jump.cpp): enables the ten command buttons (in whole-video mode
 // only the three that still apply), or with false disables all ten.
@@ -48,7 +55,9 @@ void jump_to(HWND hwnd, FILTER *fp, void *editp, int frame);
 // (steps.cpp). Nothing for Draw::none.
 void apply_move(HWND hwnd, FILTER *fp, void *editp, const Move &m);
 
-// The cell under client x of the panel, or -1 right of the last whole cell.
+// The cell under client x of the panel, or -1 where there is none: right of
+// the last whole cell, or past the video's end, where a cell shows no frame.
+// Enter, clicks and double-clicks pick only what this finds.
 int cell_under(int x);
 
 }  // namespace jump

@@ -4,229 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "jump/layout.h"
-#include "jump/panel.h"
-#include "jump/runaway_guard.h"
+#include "jump/panel_fixture.h"
 #include "winapi/include/winapi_testing.h"
 
+namespace jump {
 namespace {
 
-using namespace jump;
-
-Panel &P = panel();
-
-// ---------------------------------------------------------------------------
-// A host with one video and the services the commands use. Every frame is
-// one flat colour that tells its number.
-
-COLORREF frame_colour(int f) { return RGB(f & 0xFF, (f >> 8) & 0xFF, 200); }
-int frame_of(COLORREF c) { return GetBValue(c) == 200 ? GetRValue(c) | GetGValue(c) << 8 : -1; }
-
-struct Video {
-    int frames = 1000;
-    int current = 0;
-    int sel_start = 0, sel_end = 0;
-    std::vector<FRAME_STATE> states = std::vector<FRAME_STATE>(1000);
-    std::vector<int> steps;             // frames where Frame+ and Frame- stop
-    std::vector<int> fetched;           // frames asked of get_frame_image, in order
-    std::vector<int> tested;            // frames whose state or step was read
-    std::vector<unsigned char> pixels;
-
-    void resize(int n) {
-        frames = n;
-        states.assign(size_t(n), FRAME_STATE{});
-    }
-};
-
-Video &video(void *editp) { return *static_cast<Video *>(editp); }
-
-void *QP_CDECL get_frame_image(void *editp, int frame) {
-    Video &v = video(editp);
-    v.fetched.push_back(frame);
-    constexpr int w = 16, h = 8, stride = 48;
-    v.pixels.assign(size_t(stride) * h, 0);
-    const COLORREF c = frame_colour(frame);
-    for (int i = 0; i < w * h; ++i) {
-        unsigned char *p = &v.pixels[size_t(i / w) * stride + 3 * (i % w)];
-        p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
-    }
-    return v.pixels.data();
-}
-BOOL QP_CDECL is_video_open(void *) { return 1; }
-int QP_CDECL get_current_frame(void *editp) { return video(editp).current; }
-int QP_CDECL get_frame_count(void *editp) { return video(editp).frames; }
-BOOL QP_CDECL query_frame_size(void *, int *w, int *h) {
-    *w = 16;
-    *h = 8;
-    return TRUE;
-}
-BOOL QP_CDECL set_current_frame(void *editp, int frame) {
-    video(editp).current = frame;
-    return TRUE;
-}
-BOOL QP_CDECL read_frame_state(void *editp, int frame, FRAME_STATE *fs) {
-    Video &v = video(editp);
-    v.tested.push_back(frame);
-    *fs = v.states.at(size_t(frame));
-    return TRUE;
-}
-BOOL QP_CDECL write_frame_state(void *editp, int frame, FRAME_STATE *fs) {
-    video(editp).states.at(size_t(frame)) = *fs;
-    return TRUE;
-}
-BOOL QP_CDECL is_step_frame(void *editp, int frame) {
-    Video &v = video(editp);
-    v.tested.push_back(frame);
-    for (int s : v.steps)
-        if (s == frame) return TRUE;
-    return FALSE;
-}
-BOOL QP_CDECL get_selection(void *editp, int *s, int *e) {
-    *s = video(editp).sel_start;
-    *e = video(editp).sel_end;
-    return TRUE;
-}
-BOOL QP_CDECL set_selection(void *editp, int s, int e) {
-    video(editp).sel_start = s;
-    video(editp).sel_end = e;
-    return TRUE;
-}
-
-HOST_FUNC_TABLE host_table() {
-    HOST_FUNC_TABLE t = {};
-    t.get_frame_image = get_frame_image;
-    t.is_video_open = is_video_open;
-    t.get_current_frame = get_current_frame;
-    t.get_frame_count = get_frame_count;
-    t.query_frame_size = query_frame_size;
-    t.set_current_frame = set_current_frame;
-    t.read_frame_state = read_frame_state;
-    t.write_frame_state = write_frame_state;
-    t.is_step_frame = is_step_frame;
-    t.get_selection = get_selection;
-    t.set_selection = set_selection;
-    return t;
-}
-
-HOST_FUNC_TABLE g_table = host_table();
-FILTER g_filter;
-Video *g_video;
-int g_redraws;  // TRUE results: the host would bring its view up to date
-
-LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (func_WndProc(hwnd, msg, wparam, lparam, g_video, &g_filter)) ++g_redraws;
-    return DefWindowProcA(hwnd, msg, wparam, lparam);
-}
-
-constexpr int kJumpButtons[] = {40039, 40040, 40043, 40046, 40047, 40050, 40051};
-
-class NavigateTest : public ::testing::Test {
+class NavigateTest : public PanelFixture {
   protected:
-    void SetUp() override {
-        winapi_test_reset();
-        guard.emplace();
-        winapi_test_set_screen_size(1920, 1080);
-        P = Panel{};
-        g_video = &v;
-        g_redraws = 0;
-        g_filter = FILTER{};
-        g_filter.host_func_table = &g_table;
-        g_filter.instance_handle = GetModuleHandleA(nullptr);
-        char tmpl[] = "/tmp/jump_navigate_XXXXXX";
-        dir = mkdtemp(tmpl);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSA wc = {};
-            wc.lpfnWndProc = host_proc;
-            wc.lpszClassName = "JumpNavigateTest";
-            ASSERT_NE(RegisterClassA(&wc), 0);
-            registered = true;
-        }
-        hwnd = CreateWindowA("JumpNavigateTest", "Skimreel", WS_POPUP | WS_VISIBLE | WS_HSCROLL, 100, 200, 600, 150,
-                             nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(hwnd, nullptr);
-    }
-
-    void TearDown() override {
-        guard.reset();
-        if (hwnd) DestroyWindow(hwnd);
-        std::remove((dir + "/quillet.ini").c_str());
-        rmdir(dir.c_str());
-    }
-
-    BOOL send(UINT msg, WPARAM wparam = 0, LPARAM lparam = 0) { return BOOL(SendMessageA(hwnd, msg, wparam, lparam)); }
-    void key(int code) {
-        send(WM_KEYDOWN, WPARAM(code));
-        send(WM_KEYUP, WPARAM(code));
-    }
-    void run_timers() {
-        winapi_test_advance_clock(20);
-        winapi_test_pump(0);
-    }
-
-    // Opens the video with the given settings, the current frame cur; nothing fetched yet after.
+    // Opens the video with the given settings, the current frame cur;
+    // nothing fetched or redrawn yet after.
     void open(const std::string &ini, int cur) {
-        std::ofstream(dir + "/quillet.ini") << "[Skimreel]\r\n" << ini;
         v.current = cur;
-        send(WM_HOST_INIT);
-        send(WM_HOST_VIDEO_OPEN);
-        winapi_test_pump(0);
-        v.fetched.clear();
-        g_redraws = 0;
+        PanelFixture::open(ini);
+        settle();
+        v.clear_records();
+        host.redraws = 0;
     }
     // N = 10 (third preset), IV = 5 (second standard interval)
     void open_ten_by_five(int cur = 500) { open("frnum=3\r\nivframe=1\r\n", cur); }
-
-    int cw() const { return P.client_rect.right / P.pic_count; }
-    int shown(int i) const {
-        return frame_of(winapi_test_pixel(hwnd, i * cw() + cw() / 2, (31 + P.client_rect.bottom - 2) / 2));
-    }
-    std::vector<int> row() const {
-        std::vector<int> r;
-        for (int i = 0; i < P.pic_count; ++i) r.push_back(shown(i));
-        return r;
-    }
-    std::vector<int> expected_row() const {
-        std::vector<int> r;
-        for (int i = 0; i < P.pic_count; ++i) {
-            const int f = P.first_frame + i * P.pic_interval;
-            r.push_back(f < v.frames ? f : -1);
-        }
-        return r;
-    }
-    std::string title() const {
-        char text[300];
-        GetWindowTextA(hwnd, text, sizeof text);
-        return text;
-    }
-    bool enabled(int command) { return SendMessageA(P.toolbar_hwnd, TB_ISBUTTONENABLED, WPARAM(command), 0) != 0; }
-    POINT pointer_in_client() {
-        POINT p;
-        GetCursorPos(&p);
-        ScreenToClient(hwnd, &p);
-        return p;
-    }
-    void put_pointer(int x, int y) {
-        POINT p = {x, y};
-        ClientToScreen(hwnd, &p);
-        SetCursorPos(p.x, p.y);
-        winapi_test_pump(0);
-    }
-
-    Video v;
-    std::string dir;
-    std::optional<RunawayGuard> guard;
-    HWND hwnd = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -250,11 +51,11 @@ TEST_F(NavigateTest, SearchesReachTheEndsAndTellTheHost) {
         v.current = c.from;
         v.fetched.clear();
         v.tested.clear();
-        g_redraws = 0;
+        host.redraws = 0;
         key(c.vk);
         EXPECT_EQ(v.current, c.want) << c.what;
-        EXPECT_EQ(g_redraws, 1) << c.what;  // the host heard of it through WM_JUMP_HOST_REDRAW
-        EXPECT_EQ(v.fetched.size(), size_t(P.pic_count)) << c.what;  // one full repaint
+        EXPECT_EQ(host.redraws, 1) << c.what;  // the host heard of it through WM_JUMP_HOST_REDRAW
+        EXPECT_EQ(v.fetched.size(), size_t(st.pic_count)) << c.what;  // one full repaint
         EXPECT_EQ(row(), expected_row()) << c.what;
         for (int f : v.tested) {
             if (f == c.from) continue;  // the current frame's own state, read once first
@@ -269,7 +70,7 @@ TEST_F(NavigateTest, SearchesReachTheEndsAndTellTheHost) {
 }
 
 TEST_F(NavigateTest, EverySearchCommand) {
-    v.resize(300);
+    v.set_plain_frames(300);
     for (int f = 0; f < 300; ++f) {
         v.states[size_t(f)].profile_no = f < 150 ? 0 : 1;
         v.states[size_t(f)].file_no = f < 200 ? 0 : 1;
@@ -277,16 +78,20 @@ TEST_F(NavigateTest, EverySearchCommand) {
     v.states[60].mark_bits = FRAME_STATE_KEY;
     v.states[45].mark_bits = FRAME_STATE_MARK;
     v.states[210].mark_bits = FRAME_STATE_MARK;
-    v.steps = {40, 90, 120};
+    v.step_frames = {40, 90, 120};
     open("", 100);
     struct Case {
         int command, from, want;
     } cases[] = {
-        {40052, 50, 60},   {40053, 100, 60},  {40054, 50, 210},  {40055, 100, 45},
-        {40047, 50, 60},   {40046, 59, 45},   {40067, 100, 150}, {40068, 250, 149},
-        {40069, 100, 200}, {40070, 250, 199}, {40051, 100, 150}, {40051, 160, 200},
-        {40050, 250, 199}, {40050, 180, 149}, {40060, 50, 90},   {40061, 100, 90},
-        {40061, 30, 0},
+        {QP_CMD_NEXT_KEY, 50, 60},           {QP_CMD_PREV_KEY, 100, 60},
+        {QP_CMD_NEXT_MARK, 50, 210},         {QP_CMD_PREV_MARK, 100, 45},
+        {QP_CMD_NEXT_KEY_OR_MARK, 50, 60},   {QP_CMD_PREV_KEY_OR_MARK, 59, 45},
+        {QP_CMD_NEXT_PROFILE, 100, 150},     {QP_CMD_PREV_PROFILE, 250, 149},
+        {QP_CMD_NEXT_FILE, 100, 200},        {QP_CMD_PREV_FILE, 250, 199},
+        {QP_CMD_NEXT_BOUNDARY, 100, 150},    {QP_CMD_NEXT_BOUNDARY, 160, 200},
+        {QP_CMD_PREV_BOUNDARY, 250, 199},    {QP_CMD_PREV_BOUNDARY, 180, 149},
+        {QP_CMD_NEXT_STEP, 50, 90},          {QP_CMD_PREV_STEP, 100, 90},
+        {QP_CMD_PREV_STEP, 30, 0},
     };
     for (const Case &c : cases) {
         v.current = c.from;
@@ -303,7 +108,7 @@ TEST_F(NavigateTest, SelectionJumpsAndEdits) {
     EXPECT_EQ(row(), expected_row());
     key('Q');
     EXPECT_EQ(v.current, 100);
-    EXPECT_EQ(g_redraws, 2);
+    EXPECT_EQ(host.redraws, 2);
 
     struct Case {
         int vk, cur, s, e, want_s, want_e;
@@ -315,12 +120,12 @@ TEST_F(NavigateTest, SelectionJumpsAndEdits) {
     };
     for (const Case &c : cases) {
         v.current = c.cur, v.sel_start = c.s, v.sel_end = c.e;
-        g_redraws = 0;
+        host.redraws = 0;
         v.fetched.clear();
         key(c.vk);
         EXPECT_EQ(v.sel_start, c.want_s) << char(c.vk) << c.cur;
         EXPECT_EQ(v.sel_end, c.want_e) << char(c.vk) << c.cur;
-        EXPECT_EQ(g_redraws, 1);  // the command's TRUE
+        EXPECT_EQ(host.redraws, 1);  // the command's TRUE
         EXPECT_TRUE(v.fetched.empty());
     }
 
@@ -336,7 +141,7 @@ TEST_F(NavigateTest, UseCurrentFrameAndRedisplay) {
     open("", 500);
     v.current = 40;
     key('C');
-    EXPECT_EQ(P.first_frame, 38);
+    EXPECT_EQ(st.first_frame, 38);
     EXPECT_EQ(v.fetched.size(), 6u);
     EXPECT_EQ(row(), expected_row());
     v.fetched.clear();
@@ -349,7 +154,7 @@ TEST_F(NavigateTest, UseCurrentFrameAndRedisplay) {
 // Moves of the view, and what they cost
 
 TEST_F(NavigateTest, DownAndUp) {
-    v.resize(100);
+    v.set_plain_frames(100);
     open_ten_by_five(0);
     struct Case {
         int vk, from, want;
@@ -362,11 +167,11 @@ TEST_F(NavigateTest, DownAndUp) {
         {VK_UP, 45, 40, 1},
     };
     for (const Case &c : cases) {
-        P.first_frame = c.from;
-        repaint_strip(hwnd, &g_filter, P.window_dc, &v);
+        st.first_frame = c.from;
+        repaint_strip(hwnd, filter(), st.window_dc, editp());
         v.fetched.clear();
         send(WM_KEYDOWN, WPARAM(c.vk));
-        EXPECT_EQ(P.first_frame, c.want) << c.from;
+        EXPECT_EQ(st.first_frame, c.want) << c.from;
         EXPECT_EQ(v.fetched.size(), c.fetches) << c.from;
         if (c.fetches == 1) {
             EXPECT_EQ(row(), expected_row()) << c.from;
@@ -375,16 +180,16 @@ TEST_F(NavigateTest, DownAndUp) {
 }
 
 TEST_F(NavigateTest, HeldPageDownFetchesAtMostOnePicturePerRepeat) {
-    v.resize(100);
+    v.set_plain_frames(100);
     open_ten_by_five(0);
-    ASSERT_EQ(P.first_frame, 0);
+    ASSERT_EQ(st.first_frame, 0);
     std::vector<size_t> per_repeat;
     std::vector<int> firsts;
     for (int i = 0; i < 4; ++i) {
         v.fetched.clear();
         send(WM_KEYDOWN, VK_NEXT);
         per_repeat.push_back(v.fetched.size());
-        firsts.push_back(P.first_frame);
+        firsts.push_back(st.first_frame);
     }
     // A page, then the clamp at C - N x IV (both ends), then nothing more.
     EXPECT_EQ(firsts, (std::vector<int>{45, 50, 50, 50}));
@@ -396,16 +201,16 @@ TEST_F(NavigateTest, HeldPageDownFetchesAtMostOnePicturePerRepeat) {
 
     v.fetched.clear();
     send(WM_KEYDOWN, VK_PRIOR);
-    EXPECT_EQ(P.first_frame, 5);
+    EXPECT_EQ(st.first_frame, 5);
     EXPECT_EQ(v.fetched, std::vector<int>{5});
     send(WM_KEYDOWN, VK_PRIOR);
-    EXPECT_EQ(P.first_frame, 0);
+    EXPECT_EQ(st.first_frame, 0);
     send(WM_KEYUP, VK_PRIOR);
     EXPECT_EQ(row(), expected_row());
 }
 
 TEST_F(NavigateTest, FourSteps) {
-    v.resize(100);
+    v.set_plain_frames(100);
     open("frnum=1\r\nivframe=1\r\n", 0);  // N = 6, IV = 5
     struct Case {
         UINT msg;
@@ -424,27 +229,27 @@ TEST_F(NavigateTest, FourSteps) {
         {WM_JUMP_PAGE_EARLIER, 4, 4, {}},
     };
     for (const Case &c : cases) {
-        P.first_frame = c.from;
+        st.first_frame = c.from;
         v.fetched.clear();
         send(c.msg);
-        EXPECT_EQ(P.first_frame, c.want) << c.msg << " from " << c.from;
+        EXPECT_EQ(st.first_frame, c.want) << c.msg << " from " << c.from;
         EXPECT_EQ(v.fetched, c.fetched) << c.msg << " from " << c.from;
     }
 }
 
 TEST_F(NavigateTest, ScrollBar) {
     open_ten_by_five(500);
-    const int f0 = P.first_frame;  // 480
+    const int f0 = st.first_frame;  // 480
     v.fetched.clear();
     send(WM_HSCROLL, SB_LINERIGHT);
     send(WM_HSCROLL, SB_ENDSCROLL);
-    EXPECT_EQ(P.first_frame, f0 + 5);
+    EXPECT_EQ(st.first_frame, f0 + 5);
     EXPECT_EQ(v.fetched.size(), 1u);
     EXPECT_EQ(winapi_test_queue_length(), 0);  // a line move needs no finishing repaint
 
     v.fetched.clear();
     send(WM_HSCROLL, SB_PAGERIGHT);
-    EXPECT_EQ(P.first_frame, f0 + 50);
+    EXPECT_EQ(st.first_frame, f0 + 50);
     EXPECT_EQ(v.fetched.size(), 1u);
     send(WM_HSCROLL, SB_ENDSCROLL);
     winapi_test_pump(0);
@@ -456,11 +261,11 @@ TEST_F(NavigateTest, ScrollBar) {
     winapi_test_set_scroll_track(hwnd, SB_HORZ, 40);
     PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
     send(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40));
-    EXPECT_EQ(P.first_frame, f0 + 50);
+    EXPECT_EQ(st.first_frame, f0 + 50);
     EXPECT_TRUE(v.fetched.empty());
     winapi_test_pump(0);  // the move is gone
     send(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 40));
-    EXPECT_EQ(P.first_frame, 200);  // 40 x 5 + 480 mod 5
+    EXPECT_EQ(st.first_frame, 200);  // 40 x 5 + 480 mod 5
     EXPECT_EQ(v.fetched, (std::vector<int>{200, 245}));
     EXPECT_EQ(GetScrollPos(hwnd, SB_HORZ), 40);
     v.fetched.clear();
@@ -473,20 +278,20 @@ TEST_F(NavigateTest, ScrollBar) {
     send(WM_HSCROLL, SB_LINELEFT);
     send(WM_HSCROLL, SB_ENDSCROLL);
     EXPECT_EQ(winapi_test_queue_length(), 0);
-    EXPECT_EQ(P.first_frame, 195);
+    EXPECT_EQ(st.first_frame, 195);
 }
 
 TEST_F(NavigateTest, ScrollBarInMouseScrollModeOnlyRefreshes) {
     open_ten_by_five(500);
-    const int f0 = P.first_frame;
+    const int f0 = st.first_frame;
     put_pointer(300, 70);
     send(WM_KEYDOWN, VK_HOME);  // Mouse-Scroll mode at the pointer
-    ASSERT_EQ(P.mouse_scroll_on, 1);
+    ASSERT_EQ(st.mouse_scroll_on, 1);
     send(WM_HSCROLL, SB_PAGERIGHT);
-    EXPECT_EQ(P.first_frame, f0);
+    EXPECT_EQ(st.first_frame, f0);
     EXPECT_EQ(v.fetched.size(), 10u);
     send(WM_KEYDOWN, VK_HOME);
-    EXPECT_EQ(P.mouse_scroll_on, 0);
+    EXPECT_EQ(st.mouse_scroll_on, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -495,26 +300,26 @@ TEST_F(NavigateTest, ScrollBarInMouseScrollModeOnlyRefreshes) {
 TEST_F(NavigateTest, EnterPicksTheCellUnderThePointer) {
     open("", 500);  // N = 6, cells of 100 from frame 498
     put_pointer(250, 60);
-    g_redraws = 0;
+    host.redraws = 0;
     send(WM_KEYDOWN, VK_RETURN);
     EXPECT_EQ(v.current, 500);
-    EXPECT_EQ(g_redraws, 1);
+    EXPECT_EQ(host.redraws, 1);
     put_pointer(-30, 60);  // left of the panel: still cell 0
     send(WM_KEYDOWN, VK_RETURN);
     EXPECT_EQ(v.current, 498);
 
     // A cell past the end of the video shows nothing and picks nothing.
-    v.resize(500);
+    v.set_plain_frames(500);
     send(WM_HOST_UPDATE);
     v.current = 499;
-    send(WM_COMMAND, 40043);
-    ASSERT_EQ(P.first_frame, 494);  // cells 494 .. 499
-    P.first_frame = 496;            // as a short video leaves it
+    send(WM_COMMAND, QP_CMD_USE_CURRENT);
+    ASSERT_EQ(st.first_frame, 494);  // cells 494 .. 499
+    st.first_frame = 496;            // as a short video leaves it
     put_pointer(550, 60);
-    g_redraws = 0;
+    host.redraws = 0;
     send(WM_KEYDOWN, VK_RETURN);
     EXPECT_EQ(v.current, 499);
-    EXPECT_EQ(g_redraws, 0);
+    EXPECT_EQ(host.redraws, 0);
 }
 
 TEST_F(NavigateTest, RightAndLeftMoveThePointerByOneCell) {
@@ -542,9 +347,9 @@ TEST_F(NavigateTest, RightAndLeftMoveThePointerByOneCell) {
     // which the panel then hears of. The nudge stays in the dead zone.
     put_pointer(300, 70);
     send(WM_KEYDOWN, VK_HOME);
-    ASSERT_EQ(P.mouse_scroll_on, 1);
+    ASSERT_EQ(st.mouse_scroll_on, 1);
     send(WM_KEYDOWN, VK_RIGHT);
-    EXPECT_EQ(pointer_in_client().x, 300 + (P.client_rect.right >> 6));
+    EXPECT_EQ(pointer_in_client().x, 300 + (st.client_rect.right >> 6));
     MSG m;
     EXPECT_TRUE(PeekMessageA(&m, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
     send(WM_KEYDOWN, VK_LEFT);
@@ -553,7 +358,7 @@ TEST_F(NavigateTest, RightAndLeftMoveThePointerByOneCell) {
     winapi_test_pump(0);
     EXPECT_TRUE(v.fetched.empty());  // no step from inside the dead zone
     send(WM_KEYDOWN, VK_HOME);
-    EXPECT_EQ(P.mouse_scroll_on, 0);
+    EXPECT_EQ(st.mouse_scroll_on, 0);
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
@@ -562,12 +367,12 @@ TEST_F(NavigateTest, KeysEndMouseScrollMode) {
     put_pointer(300, 70);
     for (int vk : {VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, VK_RETURN, int(VK_SPACE), int('K'), int('T')}) {
         send(WM_KEYDOWN, VK_HOME);  // Mouse-Scroll mode at the pointer
-        ASSERT_EQ(P.mouse_scroll_on, 1) << vk;
-        const int f0 = P.first_frame, cur = v.current;
+        ASSERT_EQ(st.mouse_scroll_on, 1) << vk;
+        const int f0 = st.first_frame, cur = v.current;
         send(WM_KEYDOWN, WPARAM(vk));
-        EXPECT_EQ(P.mouse_scroll_on, 0) << vk;
+        EXPECT_EQ(st.mouse_scroll_on, 0) << vk;
         if (vk != 'K') {
-            EXPECT_EQ(P.first_frame, f0) << vk;  // only the mode ends
+            EXPECT_EQ(st.first_frame, f0) << vk;  // only the mode ends
             EXPECT_EQ(v.current, cur) << vk;
         }
     }
@@ -578,7 +383,8 @@ TEST_F(NavigateTest, NothingWhileNoVideo) {
     send(WM_HOST_INIT);
     v.current = 5;
     for (int vk : {int('K'), VK_DOWN, VK_NEXT, VK_RETURN}) key(vk);
-    for (int id : {40052, 40039, 40043, 40041, 40044, 40048, 40021, 40036, 40011})
+    for (int id : {QP_CMD_NEXT_KEY, QP_CMD_SEL_START, QP_CMD_USE_CURRENT, QP_CMD_REDISPLAY, QP_CMD_MARK_IN,
+                   QP_CMD_TOGGLE_MARK, QP_CMD_INTERVAL_FIRST, QP_CMD_WHOLE_VIDEO, QP_CMD_PIC_COUNT_FIRST + 1})
         send(WM_COMMAND, WPARAM(id));
     send(WM_HSCROLL, SB_PAGERIGHT);
     send(WM_JUMP_STEP_LATER);
@@ -586,17 +392,28 @@ TEST_F(NavigateTest, NothingWhileNoVideo) {
     EXPECT_EQ(v.current, 5);
     EXPECT_EQ(v.sel_start, 0);
     EXPECT_EQ(v.states[5].mark_bits, 0);
-    for (int id : kJumpButtons) EXPECT_FALSE(enabled(id)) << id;
+    for (int id : kJumpButtons) EXPECT_FALSE(button_enabled(id)) << id;
 }
 
 TEST_F(NavigateTest, NothingBeforeTheSetUpOrAfterTheShutDown) {
     const auto everything = [&] {
         for (int vk : {int('K'), VK_DOWN, VK_NEXT, VK_RIGHT, int('3'), VK_DECIMAL, VK_F2}) key(vk);
-        for (int id : {40052, 40041, 40021, 40036, 40011, 40037, 40002}) send(WM_COMMAND, WPARAM(id));
+        for (int id : {QP_CMD_NEXT_KEY, QP_CMD_REDISPLAY, QP_CMD_INTERVAL_FIRST, QP_CMD_WHOLE_VIDEO,
+                       QP_CMD_PIC_COUNT_FIRST + 1, QP_CMD_ZERO_BASED, QP_CMD_WIDTH_FIRST + 1})
+            send(WM_COMMAND, WPARAM(id));
         send(WM_HSCROLL, SB_PAGERIGHT);
         send(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 3));
         send(WM_JUMP_STEP_LATER);
         send(WM_JUMP_PAGE_EARLIER);
+        // Mouse-Scroll mode as a user starts it, a right click, the focus lost.
+        send(WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(300, 60));
+        send(WM_MBUTTONUP, 0, MAKELPARAM(300, 60));
+        put_pointer(20, 60);
+        send(WM_MOUSEMOVE, 0, MAKELPARAM(20, 60));
+        send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(550, 60));
+        send(WM_NCACTIVATE, FALSE);
+        EXPECT_EQ(st.mouse_scroll_on, 0);
+        EXPECT_EQ(GetCapture(), nullptr);
     };
     const auto width = [&] {
         RECT r;
@@ -611,7 +428,7 @@ TEST_F(NavigateTest, NothingBeforeTheSetUpOrAfterTheShutDown) {
     everything();
     EXPECT_TRUE(v.fetched.empty());
     EXPECT_EQ(v.current, 500);
-    EXPECT_EQ(P.set.zero_based, 0);
+    EXPECT_EQ(st.set.zero_based, 0);
     EXPECT_EQ(width(), 600);
 }
 
@@ -621,27 +438,27 @@ TEST_F(NavigateTest, NothingBeforeTheSetUpOrAfterTheShutDown) {
 TEST_F(NavigateTest, WholeModeBlocksTheJumpKeysAndButtons) {
     open("", 500);
     send(WM_KEYUP, VK_NUMPAD0);  // whole video
-    EXPECT_EQ(P.set.interval_index, 15);
-    EXPECT_EQ(P.set.custom_interval_index, 9);
-    EXPECT_EQ(P.first_frame, 0);
-    EXPECT_EQ(P.pic_interval, 999 / 5);
-    for (int id : kJumpButtons) EXPECT_FALSE(enabled(id)) << id;
-    for (int id : {40038, 40041, 40042}) EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_EQ(st.set.interval_index, 15);
+    EXPECT_EQ(st.set.custom_interval_index, 9);
+    EXPECT_EQ(st.first_frame, 0);
+    EXPECT_EQ(st.pic_interval, 999 / 5);
+    for (int id : kJumpButtons) EXPECT_FALSE(button_enabled(id)) << id;
+    for (int id : {QP_CMD_RANGE_MODE, QP_CMD_REDISPLAY, QP_CMD_POPUP_MENU}) EXPECT_TRUE(button_enabled(id)) << id;
 
     v.states[700].mark_bits = FRAME_STATE_KEY;
     v.fetched.clear();
     v.states[600].mark_bits = FRAME_STATE_MARK;
     v.states[400].profile_no = v.states[400].file_no = 1;
-    v.steps = {450, 550};
+    v.step_frames = {450, 550};
     for (int vk : {int('K'), int('J'), int('N'), int('B'), int('F'), int('D'), int('P'), int('O'), int('I'), int('U'),
                    VK_DOWN, VK_UP, VK_NEXT, VK_PRIOR, VK_HOME, int('C'), int('Q'), int('W')})
         key(vk);
     EXPECT_EQ(v.current, 500);
-    EXPECT_EQ(P.first_frame, 0);
+    EXPECT_EQ(st.first_frame, 0);
     EXPECT_TRUE(v.fetched.empty());
-    EXPECT_EQ(P.mouse_scroll_on, 0);
+    EXPECT_EQ(st.mouse_scroll_on, 0);
     send(WM_JUMP_PAGE_LATER);
-    EXPECT_EQ(P.first_frame, 0);
+    EXPECT_EQ(st.first_frame, 0);
     EXPECT_TRUE(v.fetched.empty());
 
     // Keys not marked still act.
@@ -651,25 +468,38 @@ TEST_F(NavigateTest, WholeModeBlocksTheJumpKeysAndButtons) {
     EXPECT_EQ(v.fetched.size(), 6u);
 
     // A jump that comes as a command runs; the row stays at frame 0.
-    send(WM_COMMAND, 40052);
+    send(WM_COMMAND, QP_CMD_NEXT_KEY);
     EXPECT_EQ(v.current, 700);
-    EXPECT_EQ(P.first_frame, 0);
+    EXPECT_EQ(st.first_frame, 0);
     EXPECT_EQ(row(), expected_row());
 
     // Any other interval makes the buttons usable again.
-    send(WM_COMMAND, 40022);
-    for (int id : kJumpButtons) EXPECT_TRUE(enabled(id)) << id;
-    EXPECT_EQ(P.pic_interval, 5);
-    EXPECT_EQ(P.set.interval_index, 1);
-    EXPECT_EQ(P.set.custom_interval_index, -1);
+    send(WM_COMMAND, QP_CMD_INTERVAL_FIRST + 1);
+    for (int id : kJumpButtons) EXPECT_TRUE(button_enabled(id)) << id;
+    EXPECT_EQ(st.pic_interval, 5);
+    EXPECT_EQ(st.set.interval_index, 1);
+    EXPECT_EQ(st.set.custom_interval_index, -1);
+}
+
+TEST_F(NavigateTest, CellCountInWholeModeSpansTheVideoAgain) {
+    open("", 500);
+    send(WM_KEYUP, VK_NUMPAD0);  // whole video, 6 cells: interval 999 / 5
+    ASSERT_EQ(st.pic_interval, 199);
+    v.clear_records();
+    key('3');  // ten cells
+    EXPECT_EQ(st.pic_count, 10);
+    EXPECT_EQ(st.pic_interval, 999 / 9);
+    EXPECT_EQ(st.first_frame, 0);
+    EXPECT_EQ(v.fetched.size(), 10u);
+    EXPECT_EQ(row(), expected_row());
 }
 
 TEST_F(NavigateTest, WholeVideoOfOneFrame) {
-    v.resize(1);
+    v.set_plain_frames(1);
     open("", 0);
-    send(WM_COMMAND, 40036);
-    EXPECT_EQ(P.pic_interval, 1);
-    EXPECT_EQ(P.first_frame, 0);
+    send(WM_COMMAND, QP_CMD_WHOLE_VIDEO);
+    EXPECT_EQ(st.pic_interval, 1);
+    EXPECT_EQ(st.first_frame, 0);
     EXPECT_EQ(shown(0), 0);
     EXPECT_EQ(shown(1), -1);
 }
@@ -683,70 +513,70 @@ TEST_F(NavigateTest, Intervals) {
         int command;
         int iv, index, custom_index;
     } cases[] = {
-        {40026, 24, 5, -1},   // standard list
-        {132, 15, -1, 2},     // custom list: custom_intervals[1]
-        {40021, 1, 0, 0},     // interval 1 from the standard list: both 0
-        {134, 60, -1, 4},
-        {130, 1, 0, 0},       // interval 1 from the custom list: both 0
-        {40035, 1000, 14, -1},
+        {QP_CMD_INTERVAL_FIRST + 5, 24, 5, -1},   // standard list
+        {QP_CMD_CUSTOM_INTERVAL_FIRST + 2, 15, -1, 2},  // custom list: custom_intervals[1]
+        {QP_CMD_INTERVAL_FIRST, 1, 0, 0},     // interval 1 from the standard list: both 0
+        {QP_CMD_CUSTOM_INTERVAL_FIRST + 4, 60, -1, 4},
+        {QP_CMD_CUSTOM_INTERVAL_FIRST, 1, 0, 0},  // interval 1 from the custom list: both 0
+        {QP_CMD_INTERVAL_FIRST + 14, 1000, 14, -1},
     };
     for (const Case &c : cases) {
         v.fetched.clear();
         send(WM_COMMAND, WPARAM(c.command));
-        EXPECT_EQ(P.pic_interval, c.iv) << c.command;
-        EXPECT_EQ(P.set.interval_index, c.index) << c.command;
-        EXPECT_EQ(P.set.custom_interval_index, c.custom_index) << c.command;
+        EXPECT_EQ(st.pic_interval, c.iv) << c.command;
+        EXPECT_EQ(st.set.interval_index, c.index) << c.command;
+        EXPECT_EQ(st.set.custom_interval_index, c.custom_index) << c.command;
         const std::vector<int> want = expected_row();
         EXPECT_EQ(v.fetched.size(), size_t(6 - std::count(want.begin(), want.end(), -1))) << c.command;
         EXPECT_EQ(row(), want) << c.command;
     }
     // The numeric pad reaches the custom list.
     send(WM_KEYUP, VK_NUMPAD3);
-    EXPECT_EQ(P.pic_interval, 15);
+    EXPECT_EQ(st.pic_interval, 15);
 }
 
 TEST_F(NavigateTest, IntervalChosenDuringARepaintRunsAfterIt) {
     open("", 500);
-    PostMessageA(hwnd, WM_COMMAND, 40023, 0);
-    repaint_strip(hwnd, &g_filter, P.window_dc, &v);
-    EXPECT_EQ(P.deferred_msg, unsigned(WM_COMMAND));
-    EXPECT_EQ(P.deferred_wparam, 40023u);
-    EXPECT_EQ(P.pic_interval, 10);  // set before the check
+    PostMessageA(hwnd, WM_COMMAND, QP_CMD_INTERVAL_FIRST + 2, 0);
+    repaint_strip(hwnd, filter(), st.window_dc, editp());
+    EXPECT_EQ(st.deferral.waiting[0].message, unsigned(WM_COMMAND));
+    EXPECT_EQ(st.deferral.waiting[0].wparam, WPARAM(40023u));
+    EXPECT_EQ(st.pic_interval, 10);  // set before the check
     v.fetched.clear();
     run_timers();
-    EXPECT_EQ(P.set.custom_interval_index, -1);
+    EXPECT_EQ(st.set.custom_interval_index, -1);
     EXPECT_EQ(v.fetched.size(), 6u);
     EXPECT_EQ(row(), expected_row());
 }
 
 TEST_F(NavigateTest, KeyDuringARepaintRunsOnceAfterIt) {
-    v.resize(100);
+    v.set_plain_frames(100);
     open_ten_by_five(50);
-    const int f0 = P.first_frame;
+    const int f0 = st.first_frame;
     PostMessageA(hwnd, WM_KEYDOWN, VK_DOWN, 0);
-    repaint_strip(hwnd, &g_filter, P.window_dc, &v);
+    repaint_strip(hwnd, filter(), st.window_dc, editp());
     EXPECT_EQ(v.fetched.size(), 2u);  // stopped after its second cell
-    EXPECT_EQ(P.first_frame, f0);
+    EXPECT_EQ(st.first_frame, f0);
     v.fetched.clear();
     run_timers();
     run_timers();
-    EXPECT_EQ(P.first_frame, f0 + 5);  // once
+    EXPECT_EQ(st.first_frame, f0 + 5);  // once
     EXPECT_EQ(v.fetched.size(), 1u);
     EXPECT_EQ(winapi_test_timers(), 0);
 }
 
 TEST_F(NavigateTest, InputBehindAPutOffMessageKeepsItsOrder) {
-    v.resize(100);
+    v.set_plain_frames(100);
     open_ten_by_five(50);
-    P.first_frame = 50;
-    repaint_strip(hwnd, &g_filter, P.window_dc, &v);
+    st.first_frame = 50;
+    repaint_strip(hwnd, filter(), st.window_dc, editp());
     // PageUp pressed and released twice, quickly: the second press comes
     // while the first release refreshes the row.
     for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}) PostMessageA(hwnd, msg, VK_PRIOR, 0);
     winapi_test_pump(0);
     run_timers();
-    EXPECT_EQ(P.first_frame, 0);
-    EXPECT_EQ(P.painting, 0);
+    EXPECT_EQ(st.first_frame, 0);
+    EXPECT_EQ(st.painting, 0);
     EXPECT_EQ(row(), expected_row());  // refreshed last: no black cells left
     EXPECT_EQ(winapi_test_timers(), 0);
 }
@@ -764,10 +594,10 @@ TEST_F(NavigateTest, FitToTheSelection) {
     for (const Case &c : cases) {
         v.sel_start = c.s, v.sel_end = c.e;
         send(WM_KEYUP, VK_DECIMAL);
-        EXPECT_EQ(P.first_frame, c.first) << c.s;
-        EXPECT_EQ(P.pic_interval, c.iv) << c.s;
-        EXPECT_EQ(P.set.interval_index, -2);
-        EXPECT_EQ(P.set.custom_interval_index, -2);
+        EXPECT_EQ(st.first_frame, c.first) << c.s;
+        EXPECT_EQ(st.pic_interval, c.iv) << c.s;
+        EXPECT_EQ(st.set.interval_index, -2);
+        EXPECT_EQ(st.set.custom_interval_index, -2);
         EXPECT_EQ(row(), expected_row()) << c.s;
     }
     EXPECT_EQ(shown(9), 109);
@@ -781,8 +611,8 @@ TEST_F(NavigateTest, CellCounts) {
     for (const Case &c : cases) {
         v.fetched.clear();
         key(c.vk);
-        EXPECT_EQ(P.pic_count, c.n) << char(c.vk);
-        EXPECT_EQ(P.set.pic_preset_index, c.vk - '0');
+        EXPECT_EQ(st.pic_count, c.n) << char(c.vk);
+        EXPECT_EQ(st.set.pic_preset_index, c.vk - '0');
         EXPECT_EQ(v.fetched.size(), size_t(c.n)) << char(c.vk);  // the resize repainted, once
         EXPECT_EQ(row(), expected_row()) << char(c.vk);
     }
@@ -795,10 +625,10 @@ TEST_F(NavigateTest, CellCountThatKeepsThePanelSizeStillRepaints) {
     open("", 500);
     send(WM_KEYUP, '1');  // six cells again: the panel keeps its size
     for (int i = 0; i < 3; ++i) send(WM_KEYDOWN, VK_DOWN);
-    ASSERT_EQ(P.first_frame, 501);
+    ASSERT_EQ(st.first_frame, 501);
     v.fetched.clear();
     send(WM_KEYUP, '1');  // the same count re-centres the row on the current frame
-    EXPECT_EQ(P.first_frame, 498);
+    EXPECT_EQ(st.first_frame, 498);
     EXPECT_EQ(v.fetched.size(), 6u);
     EXPECT_EQ(row(), expected_row());
 }
@@ -809,24 +639,24 @@ TEST_F(NavigateTest, WidthAspectAndLock) {
     send(WM_KEYUP, VK_F2);  // half the screen
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r.right - r.left, 960);
-    EXPECT_EQ(P.set.width_index, 1);
-    send(WM_COMMAND, 40063);  // cells follow the 16 x 8 source
+    EXPECT_EQ(st.set.width_index, 1);
+    send(WM_COMMAND, QP_CMD_ASPECT_SOURCE);  // cells follow the 64 x 32 source
     GetWindowRect(hwnd, &r);
-    EXPECT_EQ(P.set.aspect_mode, 1);
-    EXPECT_EQ(r.bottom - r.top, 960 * 8 / (16 * 6) + 72);
-    send(WM_COMMAND, 40062);
+    EXPECT_EQ(st.set.aspect_mode, 1);
+    EXPECT_EQ(r.bottom - r.top, 960 * 32 / (64 * 6) + 72);
+    send(WM_COMMAND, QP_CMD_ASPECT_4_3);
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r.bottom - r.top, 960 * 3 / (6 * 4) + 72);
 
-    send(WM_COMMAND, 40073);
-    EXPECT_EQ(P.set.fixed_size_on, 1);
+    send(WM_COMMAND, QP_CMD_LOCKED);
+    EXPECT_EQ(st.set.fixed_size_on, 1);
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r.right - r.left, 960);  // nothing resized yet
     send(WM_KEYUP, VK_F6);             // ignored while locked
-    EXPECT_EQ(P.set.width_index, 1);
-    send(WM_COMMAND, 40072);
+    EXPECT_EQ(st.set.width_index, 1);
+    send(WM_COMMAND, QP_CMD_UNLOCKED);
     send(WM_KEYUP, VK_F6);
-    EXPECT_EQ(P.set.width_index, 5);
+    EXPECT_EQ(st.set.width_index, 5);
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r.right - r.left, 1920);
 }
@@ -835,20 +665,21 @@ TEST_F(NavigateTest, NumberDisplayAndIntervalList) {
     open("", 500);
     const std::string before = title();
     EXPECT_EQ(before, "Skimreel  [ 499 - 504 / 1000 ]   IV: 1   CF: 501");
-    send(WM_COMMAND, 40037);
+    send(WM_COMMAND, QP_CMD_ZERO_BASED);
     EXPECT_EQ(title(), "Skimreel  [ 498 - 503 / 999 ]   IV: 1   CF: 500");
-    send(WM_COMMAND, 40037);
+    send(WM_COMMAND, QP_CMD_ZERO_BASED);
     EXPECT_EQ(title(), before);
 
-    send(WM_COMMAND, 40064);
-    EXPECT_EQ(P.set.custom_intervals_on, 1);
-    send(WM_COMMAND, 40064);
-    EXPECT_EQ(P.set.custom_intervals_on, 0);
+    send(WM_COMMAND, QP_CMD_CUSTOM_LIST);
+    EXPECT_EQ(st.set.custom_intervals_on, 1);
+    send(WM_COMMAND, QP_CMD_CUSTOM_LIST);
+    EXPECT_EQ(st.set.custom_intervals_on, 0);
 
-    send(WM_COMMAND, 40038);
-    EXPECT_EQ(P.range_mode, 1);
-    send(WM_COMMAND, 40038);
-    EXPECT_EQ(P.range_mode, 0);
+    send(WM_COMMAND, QP_CMD_RANGE_MODE);
+    EXPECT_EQ(st.range_mode, 1);
+    send(WM_COMMAND, QP_CMD_RANGE_MODE);
+    EXPECT_EQ(st.range_mode, 0);
 }
 
 }  // namespace
+}  // namespace jump

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "jump/resource.h"
 #include "jump/settings.h"
 #include "sdk/filter.h"
 #include "sdk/host.h"
@@ -22,10 +23,33 @@ constexpr UINT WM_JUMP_FINISH_SCROLL = 0x4cd;        // final repaint after fast
 
 constexpr UINT_PTR kDeferTimer = 1;  // re-sends a message postponed during a repaint, after 1 ms
 constexpr int kToolbarId = 100;
-constexpr int kToolbarBitmap = 110;  // ten 16 x 16 button images side by side
-constexpr int kRangeCursor = 104;
 constexpr int kToolbarEntries = 15;
 constexpr COLORREF kMarkColour = RGB(63, 255, 63);
+
+// Messages put off while a repaint runs. A handler that would move the view
+// during a repaint asks it to stop after its current cell and waits here; the
+// 1 ms timer re-sends the waiting messages in the order they came, with
+// lparam 0, once the repaint's stack has unwound. Input that follows a
+// put-off message waits behind it, so that the messages run in the order
+// they came: a PageUp pressed and released during a refresh pages first and
+// refreshes after, instead of leaving the page's black cells.
+struct Deferral {
+    static constexpr int kCapacity = 16;  // more than a repaint of one cell lets pile up
+    struct Waiting {
+        UINT message;
+        WPARAM wparam;
+    };
+    Waiting waiting[kCapacity];  // oldest first; put-off pointer moves keep their place among the rest
+    int count;
+    // The message the timer re-sends now and its wparam; a put-off
+    // WM_MOUSEMOVE comes back without its position and so knows to take the
+    // pointer's.
+    unsigned int deferred_msg;
+    unsigned int deferred_wparam;
+    // 1 from that re-send until the message's own deferral check, which may
+    // pass the queue: the message is older than all that wait.
+    int resending;
+};
 
 struct Panel {
     Settings set;  // the twelve settings-backed fields
@@ -53,8 +77,7 @@ struct Panel {
     short wheel_x, wheel_y;  // client point where Mouse-Scroll mode started
     int scrolled_far;     // a page or track move since the last line move
     int painting;         // an abortable repaint runs; 0 asks it to stop
-    unsigned int deferred_msg;     // message postponed while painting
-    unsigned int deferred_wparam;
+    Deferral deferral;    // what waits for the repaint to stop
     int resized;          // the size-change handler repainted
     int dialog_open;
 
@@ -115,8 +138,9 @@ void fill_row_area(HDC dc);
 // WM_COMMAND with its id. Returns 0.
 int show_popup_menu(HWND hwnd, FILTER *fp, int x, int y);
 
-// Dialogs (dialogs.cpp): runs the dialog of command 40065, 40066, 40071 or
-// 40074 modally and returns when it closes.
+// Dialogs (dialogs.cpp): runs the dialog of command QP_CMD_INTERVAL_DIALOG,
+// QP_CMD_PIC_COUNT_DIALOG, QP_CMD_HELP_DIALOG or QP_CMD_SIZE_DIALOG modally
+// and returns when it closes.
 void run_dialog(HWND hwnd, FILTER *fp, int command);
 
 // Mouse (mouse.cpp): the mouse messages of the panel, and the start of

@@ -49,8 +49,8 @@ ABORT = ('BUTTON', 0x50010000)
 FONT = (9, 'MS PGothic')
 
 
-def edits(first_id, x, ys):
-    return [(EDIT, '', first_id + k, (x, y, 28, 12)) for k, y in enumerate(ys)]
+def edits(first_id, x, ys, w=28):
+    return [(EDIT, '', first_id + k, (x, y, w, 12)) for k, y in enumerate(ys)]
 
 
 def texts(labels, x, ys, w):
@@ -72,9 +72,9 @@ DIALOGS = {
     'IDD_FRAMEIV': ('Pic. Interval', 0, (146, 121),
                     [(TEXT, 'Rg ( 2 - 9999 )', -1, (7, 7, 51, 8))]
                     + texts(['Pad 2', 'Pad 3', 'Pad 4', 'Pad 5'], 13, [23, 43, 63, 83], 22)
-                    + edits(1015, 38, [20, 40, 60, 80])
+                    + edits(1015, 38, [20, 40, 60, 80], 34)  # four digits beside the up-down
                     + texts(['Pad 6', 'Pad 7', 'Pad 8', 'Pad 9'], 80, [22, 42, 62, 82], 22)
-                    + edits(1019, 105, [20, 40, 60, 80])
+                    + edits(1019, 105, [20, 40, 60, 80], 34)
                     + [(OK, 'OK', 1, (38, 102, 33, 14)), (ABORT, 'Abort', 2, (75, 102, 33, 14))]),
     'IDD_FRAMEPIECES': ('Pic No. ', 0, (131, 139),
                         [(TEXT, 'Rg ( 2 - 99 )', -1, (7, 7, 44, 8))]

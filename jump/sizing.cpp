@@ -12,18 +12,18 @@ namespace jump {
 
 namespace {
 
-Panel &P = panel();
+Panel &st = panel();
 
 // Reads the display width into the record; the caller deletes the context.
 HDC read_screen_width() {
     HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    P.screen_width = short(GetDeviceCaps(display, HORZRES));
+    st.screen_width = short(GetDeviceCaps(display, HORZRES));
     return display;
 }
 
 SizeRules size_rules() {
-    return {P.screen_width, P.set.width_index, P.set.aspect_mode, P.set.fixed_size_on, P.set.fixed_pic_w,
-            P.set.fixed_pic_h, P.pic_count, P.source_width, P.source_height};
+    return {st.screen_width, st.set.width_index, st.set.aspect_mode, st.set.fixed_size_on, st.set.fixed_pic_w,
+            st.set.fixed_pic_h, st.pic_count, st.source_width, st.source_height};
 }
 
 Rect window_rect(HWND hwnd) {
@@ -51,10 +51,10 @@ void refit_panel_height(HWND hwnd) {
 }
 
 int update_scroll_bar(HWND hwnd) {
-    const ScrollPlan plan = plan_scroll(P.first_frame, P.pic_interval, P.pic_count, P.frame_count,
-                                        whole_mode(P.set.interval_index, P.set.custom_interval_index));
-    P.first_frame = plan.first_frame;
-    P.pic_interval = plan.interval;
+    const ScrollPlan plan = plan_scroll(st.first_frame, st.pic_interval, st.pic_count, st.frame_count,
+                                        whole_mode(st.set.interval_index, st.set.custom_interval_index));
+    st.first_frame = plan.first_frame;
+    st.pic_interval = plan.interval;
     SCROLLINFO si = {};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;

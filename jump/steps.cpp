@@ -13,12 +13,12 @@ namespace jump {
 
 namespace {
 
-Panel &P = panel();
+Panel &st = panel();
 
-bool whole() { return whole_mode(P.set.interval_index, P.set.custom_interval_index); }
+bool whole() { return whole_mode(st.set.interval_index, st.set.custom_interval_index); }
 
 Move step(UINT message) {
-    const int f = P.first_frame, n = P.pic_count, iv = P.pic_interval, c = P.frame_count;
+    const int f = st.first_frame, n = st.pic_count, iv = st.pic_interval, c = st.frame_count;
     switch (message) {
     case WM_JUMP_STEP_LATER: return step_later(f, n, iv, c);
     case WM_JUMP_STEP_EARLIER: return step_earlier(f, n, iv, c);
@@ -30,14 +30,17 @@ Move step(UINT message) {
 
 }  // namespace
 
-int cell_under(int x) { return cell_at(x, P.client_rect.right, P.pic_count); }
+int cell_under(int x) {
+    const int i = cell_at(x, st.client_rect.right, st.pic_count);
+    return i >= 0 && st.first_frame + i * st.pic_interval < st.frame_count ? i : -1;
+}
 
 void apply_move(HWND hwnd, FILTER *fp, void *editp, const Move &m) {
     if (m.draw == Draw::none) return;
-    const int before = P.first_frame;
-    P.first_frame = m.first_frame;
+    const int before = st.first_frame;
+    st.first_frame = m.first_frame;
     update_scroll_bar(hwnd);
-    HDC dc = P.window_dc;
+    HDC dc = st.window_dc;
     switch (m.draw) {
     case Draw::none: break;
     case Draw::shift_left: shift_strip_left(hwnd, fp, dc, editp); break;
@@ -47,7 +50,7 @@ void apply_move(HWND hwnd, FILTER *fp, void *editp, const Move &m) {
     case Draw::show_ends:
         // A clamped page that the scroll bar put back where the row was shows
         // the same ends again: nothing to fetch.
-        if (P.first_frame != before) quick_show_ends(hwnd, fp, dc, editp);
+        if (st.first_frame != before) quick_show_ends(hwnd, fp, dc, editp);
         break;
     case Draw::repaint: repaint_strip(hwnd, fp, dc, editp); break;
     }
@@ -63,8 +66,8 @@ BOOL on_step(HWND hwnd, UINT message, void *editp, FILTER *fp) {
 BOOL on_hscroll(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp) {
     if (!shows_video()) return FALSE;
     const int code = LOWORD(wparam);
-    if (P.mouse_scroll_on) {
-        if (!deferred(hwnd, WM_HSCROLL, wparam)) refresh_strip(hwnd, fp, P.window_dc, editp);
+    if (st.mouse_scroll_on) {
+        if (!deferred(hwnd, WM_HSCROLL, wparam)) refresh_strip(hwnd, fp, st.window_dc, editp);
         return FALSE;
     }
     switch (code) {
@@ -75,13 +78,13 @@ BOOL on_hscroll(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp) {
         if (deferred(hwnd, WM_HSCROLL, wparam)) return FALSE;
         static constexpr UINT kSteps[] = {WM_JUMP_STEP_EARLIER, WM_JUMP_STEP_LATER, WM_JUMP_PAGE_EARLIER,
                                           WM_JUMP_PAGE_LATER};
-        P.scrolled_far = code == SB_PAGELEFT || code == SB_PAGERIGHT;
+        st.scrolled_far = code == SB_PAGELEFT || code == SB_PAGERIGHT;
         on_step(hwnd, kSteps[code], editp, fp);
         return FALSE;
     }
     case SB_THUMBTRACK: {
         if (deferred(hwnd, WM_HSCROLL, wparam)) return FALSE;
-        P.scrolled_far = 1;
+        st.scrolled_far = 1;
         SCROLLINFO si = {};
         si.cbSize = sizeof si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
@@ -90,13 +93,13 @@ BOOL on_hscroll(HWND hwnd, WPARAM wparam, void *editp, FILTER *fp) {
         // next one follows at once.
         MSG waiting;
         if (PeekMessageA(&waiting, hwnd, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE)) return FALSE;
-        P.first_frame = thumb_first(si.nTrackPos, P.first_frame, P.pic_interval);
+        st.first_frame = thumb_first(si.nTrackPos, st.first_frame, st.pic_interval);
         update_scroll_bar(hwnd);
-        quick_show_ends(hwnd, fp, P.window_dc, editp);
+        quick_show_ends(hwnd, fp, st.window_dc, editp);
         return FALSE;
     }
     case SB_ENDSCROLL:
-        if (P.scrolled_far) PostMessageA(hwnd, WM_JUMP_FINISH_SCROLL, 0, 0);
+        if (st.scrolled_far) PostMessageA(hwnd, WM_JUMP_FINISH_SCROLL, 0, 0);
         return FALSE;
     default: return FALSE;
     }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/panel/row.h"
+
 #if !defined(_WIN32)
 #include "winapi/include/winapi_testing.h"
 #endif
@@ -56,10 +58,13 @@ RECT client(HWND hwnd) {
     return r;
 }
 
-// Client point in the middle of cell i of the row.
+// Client point in the middle of cell i of the row: cells as wide as the
+// window shows them, or, while it shows no picture, as the last check or row
+// counted them.
 POINT cell_point(const PanelInput &in, int i) {
     const RECT r = client(in.hwnd);
-    const int cw = in.cells > 0 ? r.right / in.cells : 0;
+    int cw = cell_width(capture_client(in.hwnd));
+    if (cw == 0) cw = in.cells > 0 ? r.right / in.cells : 0;
     return POINT{i * cw + cw / 2, (29 + r.bottom) / 2};
 }
 
@@ -189,8 +194,8 @@ InputResult input_command(PanelInput &in, const std::string &cmd, std::istream &
     } else if (cmd == "fetches") {
         int want = 0;
         args >> want;
-        const int got = v.images_made - in.fetches_seen;
-        in.fetches_seen = v.images_made;
+        const int got = int(v.fetched.size()) - in.fetches_seen;
+        in.fetches_seen = int(v.fetched.size());
         if (got != want) return failed(why, std::to_string(got) + " pictures fetched");
     } else {
         return InputResult::unknown;

@@ -16,8 +16,8 @@ namespace qhost {
 struct PanelInput {
     HWND hwnd = nullptr;
     PanelVideo *video = nullptr;
-    int cells = 6;           // cells in the row, for `click` and `point`: from the last check or row
-    int fetches_seen = 0;    // images_made at the last `fetches`
+    int cells = 6;           // cells in the row, for `click` and `point` while it shows no picture
+    int fetches_seen = 0;    // pictures fetched at the last `fetches`
 };
 
 enum class InputResult { unknown, ok, failed };

@@ -1,7 +1,8 @@
 // qhost panel mode: a host window for a panel plug-in, driven by a script of
 // host events and window messages, with screenshots.
 //
-//   panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]
+//   panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [--loop-limit S]
+//         [-e LINE]... [SCRIPT]
 //   panel [--plugin FILE] [--input VIDEO] --interactive [-e LINE]... [SCRIPT]
 //
 // With --interactive (Windows builds) the script, "init" and "open" when none
@@ -54,16 +55,26 @@
 //   enabled ID 0|1     toolbar button ID is disabled (0) or enabled (1)
 //   fetches N          N pictures were asked of the host since the last fetches
 //
-// Cells for point and click are those of the last check or row (6 before).
+// Point and click find the cells as wide as the window shows them (cells past
+// the video's end, which show nothing, as wide as the others); while the row
+// shows no picture, as the last check or row counted them (6 before).
 //
 // Commands on one line, apart by ';', run one after the other; queued
 // messages and due timers are dispatched after every line, as the host's
 // message loop would. The panel's settings file lands in the current
-// directory. The exit code is 0 when every check held, 1 when one failed, 2 on
-// a usage or load error.
+// directory.
+//
+// A line that leaves the panel in a loop of its own that no later line could
+// end (Mouse-Scroll mode scrolling on, with no user to bring the pointer back)
+// is stopped after S seconds (--loop-limit, default 5): the host says so in
+// one line naming the script line and the loop, and runs no more lines.
+//
+// The exit code is 0 when every check held, 1 when one failed or the panel
+// had to be stopped, 2 on a usage or load error.
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,9 +88,10 @@
 #include "host/media.h"
 #include "host/module.h"
 #include "host/panel/input.h"
+#include "host/panel/panel_host.h"
 #include "host/panel/png.h"
 #include "host/panel/preview.h"
-#include "host/panel/screen.h"
+#include "host/panel/row.h"
 #include "host/panel/user.h"
 #include "host/panel/video.h"
 #include "sdk/filter.h"
@@ -94,61 +106,87 @@
 namespace qhost {
 namespace {
 
-// The host's state for its one panel window.
-struct PanelHost {
-    PanelVideo video;
-    HOST_FUNC_TABLE table = panel_host_table();
-    FILTER filter = {};
-    int redraws = 0;  // TRUE results: the host would bring its view up to date
-    bool interactive = false;  // closing the window ends the run (preview.h)
+// A loop of the panel's own that no script line can end: in Mouse-Scroll
+// mode, say, the panel scrolls until the user brings the pointer back, and a
+// script has no user while one of its lines runs. When the panel has been
+// inside one message for longer than the limit, the host says so in one line
+// naming the script line and the loop, and ends the loop as a user would who
+// switches to another window; a loop that goes on regardless ends the
+// program. Either way the script stops there, with exit code 1.
+class LoopGuard {
+  public:
+    LoopGuard(PanelHost &host, std::chrono::milliseconds limit) : host_(host), limit_(limit) {
+        g_guard = this;
+#if defined(_WIN32)
+        // The panel's own message pumps dispatch the thread's timers too.
+        timer_ = SetTimer(nullptr, 0, 100, on_timer);
+#else
+        // Nothing blocks on the stand-in: a loop looks at the queue again and again.
+        winapi_test_set_idle(on_idle, nullptr);
+#endif
+    }
+    ~LoopGuard() {
+#if defined(_WIN32)
+        KillTimer(nullptr, timer_);
+#else
+        winapi_test_set_idle(nullptr, nullptr);
+#endif
+        g_guard = nullptr;
+    }
+    LoopGuard(const LoopGuard &) = delete;
+    LoopGuard &operator=(const LoopGuard &) = delete;
+
+    // The script line that runs now.
+    void line(const std::string &text) {
+        line_ = text;
+        step_ = 0;
+    }
+    // Every message of the panel window: the panel's steps name its loop.
+    void note(UINT msg) {
+        if (msg >= 0x4c9 && msg <= 0x4cc) step_ = msg;
+    }
+    bool stopped() const { return stopped_; }
+
+  private:
+#if defined(_WIN32)
+    static void CALLBACK on_timer(HWND, UINT, UINT_PTR, DWORD) { g_guard->check(); }
+#else
+    static void on_idle(void *) { g_guard->check(); }
+#endif
+    void check() {
+        if (!host_.inside() || host_.time_inside() < limit_) return;
+        if (!stopped_) {
+            stopped_ = true;
+            const long long s = std::chrono::duration_cast<std::chrono::seconds>(limit_).count();
+            std::fprintf(stderr, "panel: %s: the panel ran %s for %lld s with no script line to end it; stopped\n",
+                         line_.c_str(), loop_name(), s);
+            PostMessageA(host_.window(), WM_NCACTIVATE, FALSE, 0);
+        } else if (host_.time_inside() >= 2 * limit_) {
+            std::fprintf(stderr, "panel: %s: the panel's loop did not end when its window was left\n", line_.c_str());
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    }
+    const char *loop_name() const {
+        switch (step_) {
+        case 0x4c9: return "Mouse-Scroll mode (steps to later frames)";
+        case 0x4ca: return "Mouse-Scroll mode (steps to earlier frames)";
+        case 0x4cb: return "Mouse-Scroll mode (pages to later frames)";
+        case 0x4cc: return "Mouse-Scroll mode (pages to earlier frames)";
+        default: return "a loop of its own";
+        }
+    }
+
+    static inline LoopGuard *g_guard = nullptr;
+    PanelHost &host_;
+    std::chrono::milliseconds limit_;
+    std::string line_;
+    UINT step_ = 0;  // the panel's last step message during this line
+    bool stopped_ = false;
+#if defined(_WIN32)
+    UINT_PTR timer_ = 0;
+#endif
 };
-
-PanelHost *g_host;
-UserActions *g_user;  // the user's gestures: menus, dialogs, the middle button
-
-LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-    if (g_user) g_user->note(msg);
-    if (g_host && g_host->filter.func_WndProc &&
-        foreign_call("func_WndProc", g_host->filter.func_WndProc, hwnd, msg, wparam, lparam, &g_host->video,
-                     &g_host->filter)) {
-        // The panel changed the current frame, the selection or a mark: the
-        // host brings its view up to date and tells its filter windows, the
-        // panel included, once the panel's handler has returned.
-        ++g_host->redraws;
-        PostMessageA(hwnd, WM_HOST_UPDATE, 0, 0);
-    }
-    if (msg == WM_CLOSE && g_host && g_host->interactive) {
-        PostQuitMessage(0);  // the panel has its exit message before the window goes
-        return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wparam, lparam);
-}
-
-// The run-time record from the plug-in's table, as a host builds it.
-FILTER runtime_record(const FILTER_DLL &t, HOST_FUNC_TABLE *table, HINSTANCE module) {
-    FILTER f = {};
-    f.flag = t.flag;
-    f.x = t.x;
-    f.y = t.y;
-    f.name = t.name;
-    f.track_n = t.track_n;
-    f.track_name = t.track_name;
-    f.track_default = t.track_default;
-    f.track_s = t.track_s;
-    f.track_e = t.track_e;
-    f.check_n = t.check_n;
-    f.check_name = t.check_name;
-    f.check_default = t.check_default;
-    f.func_proc = t.func_proc;
-    f.func_init = t.func_init;
-    f.func_exit = t.func_exit;
-    f.func_update = t.func_update;
-    f.func_WndProc = t.func_WndProc;
-    f.information = t.information;
-    f.host_func_table = table;
-    f.instance_handle = module;
-    return f;
-}
 
 // Dispatches what is queued, then lets ms milliseconds pass for the timers.
 void pump(DWORD ms) {
@@ -168,106 +206,18 @@ void pump(DWORD ms) {
     }
 }
 
-// The client area, rows from the top.
-Screenshot capture_client(HWND hwnd) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    Screenshot s;
-    s.width = r.right;
-    s.height = r.bottom;
-    s.pixels.assign(size_t(s.width) * s.height, 0);
-#if defined(_WIN32)
-    HDC window = GetDC(hwnd);
-    HDC mem = CreateCompatibleDC(window);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = s.width;
-    bi.bmiHeader.biHeight = -s.height;  // top-down
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(window, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, s.width, s.height, window, 0, 0, SRCCOPY);
-    GdiFlush();
-    const uint32_t *p = static_cast<const uint32_t *>(bits);
-    for (size_t i = 0; i < s.pixels.size(); ++i) {
-        const uint32_t bgra = p[i];  // 0x00RRGGBB in memory order B, G, R
-        s.pixels[i] = RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
-    }
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(hwnd, window);
-#else
-    winapi_test_read_client(hwnd, reinterpret_cast<COLORREF *>(s.pixels.data()), s.width, s.height);
-#endif
-    return s;
-}
-
-// What a person sees: the whole window with its title and scroll bar, as the
-// stand-in renders it or as the screen shows it.
-Screenshot capture_window(HWND hwnd) {
-#if defined(_WIN32)
-    return capture_screen({hwnd});
-#else
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    Screenshot s;
-    s.width = r.right - r.left;
-    s.height = r.bottom - r.top;
-    s.pixels.assign(size_t(s.width) * s.height, 0);
-    winapi_test_render_window(hwnd, reinterpret_cast<COLORREF *>(s.pixels.data()), s.width, s.height);
-    return s;
-#endif
-}
-
-constexpr COLORREF kMarkGreen = RGB(63, 255, 63);
-
-// The row shows n cells with pictures, the separators between them keep the
-// button face, and only cell `mark` carries the green outline. Returns an
-// empty string when all holds, else what did not.
-std::string check_row(const Screenshot &s, int n, int mark) {
-    if (n < 1 || s.width < n) return "no room for " + std::to_string(n) + " cells";
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const int cw = s.width / n;
-    const int y = (31 + s.height - 2) / 2;
-    const auto at = [&](int x) { return COLORREF(s.pixels[size_t(y) * s.width + x]); };
-    // A wide pen straddles its line; allow one column either way.
-    const auto near_edge = [&](int x, int cell) { return x >= cell * cw - 1 && x <= cell * cw + 2; };
-    std::string problems;
-    bool left = false, right = false;
-    for (int x = 0; x < s.width; ++x) {
-        if (at(x) != kMarkGreen) continue;
-        if (mark >= 0 && near_edge(x, mark)) {
-            left = true;
-        } else if (mark >= 0 && near_edge(x, mark + 1)) {
-            right = true;
-        } else {
-            problems += "green at x " + std::to_string(x) + "; ";
-            break;
-        }
-    }
-    if (mark >= 0 && !(left && right)) problems += "no green mark around cell " + std::to_string(mark) + "; ";
-    for (int i = 0; i < n; ++i) {
-        const COLORREF c = at(i * cw + cw / 2);
-        if (c == face || c == kMarkGreen) problems += "cell " + std::to_string(i) + " has no picture; ";
-        if (i != mark && i != mark + 1 && i > 0 && at(i * cw) != face)
-            problems += "no gap before cell " + std::to_string(i) + "; ";
-    }
-    return problems;
-}
-
 struct Options {
     std::string plugin;
     std::string out = ".";
     SourceOptions video;
     std::vector<std::string> lines;
+    std::chrono::milliseconds loop_limit{5000};  // how long the panel may run inside one message
     bool interactive = false;
 };
 
 const char kPanelUsage[] =
-    "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [-e LINE]... [SCRIPT]\n"
+    "usage: panel [--plugin FILE] [--input VIDEO | --frames N --picture WxH] [--out DIR] [--loop-limit S]\n"
+    "             [-e LINE]... [SCRIPT]\n"
     "       panel [--plugin FILE] [--input VIDEO] --interactive [-e LINE]... [SCRIPT]\n";
 
 int usage(const char *why) {
@@ -293,27 +243,36 @@ long number(const std::string &text) { return std::strtol(text.c_str(), nullptr,
 
 class Session {
   public:
-    Session(PanelHost &host, HWND hwnd, const Options &o) : host_(host), hwnd_(hwnd), opt_(o), user_(hwnd, o.out) {
-        input_.hwnd = hwnd;
+    Session(PanelHost &host, const Options &o)
+        : host_(host), hwnd_(host.window()), opt_(o), user_(hwnd_, o.out), guard_(host, o.loop_limit) {
+        input_.hwnd = hwnd_;
         input_.video = &host.video;
-        g_user = &user_;
+        host.before_message = [this](UINT msg, WPARAM, LPARAM) {
+            user_.note(msg);
+            guard_.note(msg);
+        };
     }
-    ~Session() { g_user = nullptr; }
+    ~Session() { host_.before_message = nullptr; }
 
     // Runs one line: its commands, then what they queued. False for a failed
-    // check.
+    // check, and when the panel had to be stopped.
     bool run(const std::string &line) {
+        guard_.line(line);
         bool ok = true;
         std::string::size_type start = 0;
         if (line.empty() || line[0] != '#') {
-            for (std::string::size_type end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
+            for (std::string::size_type end; (end = line.find(';', start)) != std::string::npos && !stopped();
+                 start = end + 1)
                 ok = command(line.substr(start, end - start)) && ok;
         }
-        ok = command(line.substr(start)) && ok;
-        pump(20);
+        if (!stopped()) ok = command(line.substr(start)) && ok;
+        if (!stopped()) pump(20);
         if (user_.late_failure()) ok = false;
-        return ok;
+        return ok && !stopped();
     }
+
+    // The panel ran a loop that no script line could end: nothing more runs.
+    bool stopped() const { return guard_.stopped(); }
 
     // The panel had WM_HOST_INIT and no WM_HOST_EXIT since: it needs the exit.
     bool set_up() const { return set_up_; }
@@ -429,7 +388,8 @@ class Session {
     HWND hwnd_;
     const Options &opt_;
     PanelInput input_;  // the user's commands
-    UserActions user_;
+    UserActions user_;  // the user's gestures: menus, dialogs, the middle button
+    LoopGuard guard_;
     bool set_up_ = false;
 };
 
@@ -439,50 +399,43 @@ int run_panel(const Options &o) {
         std::fprintf(stderr, "panel: %s: %s\n", o.plugin.c_str(), module.error().c_str());
         return 2;
     }
-    const FILTER_DLL *table = module.filter_table();
-    if (!table || !table->func_WndProc) {
+    PanelHost host;
+    if (!host.load(reinterpret_cast<PanelHost::TableFunction>(module.symbol("GetFilterTable")), module.instance())) {
         std::fprintf(stderr, "panel: %s: not a panel plug-in\n", o.plugin.c_str());
         return 2;
     }
-    PanelHost host;
     try {
         host.video.attach(open_source(o.video));
     } catch (const Error &e) {
         std::fprintf(stderr, "panel: %s\n", e.what());
         return 2;
     }
-    host.filter = runtime_record(*table, &host.table, module.instance());
-    host.interactive = o.interactive;
-    g_host = &host;
-
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = panel_window_proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    wc.lpszClassName = "QuilletPanelHost";
-    RegisterClassA(&wc);
+    // A host brings its view up to date after the panel changed something,
+    // and tells its filter windows, the panel included. In the interactive
+    // run the user may close the panel window, which ends the run.
+    host.tell_panel = true;
+    host.close_quits = o.interactive;
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_HSCROLL | WS_VISIBLE | (o.interactive ? WS_SYSMENU : 0);
-    HWND hwnd = CreateWindowA(wc.lpszClassName, table->name, style, 40, 40, 640, 160, nullptr, nullptr, wc.hInstance,
-                              nullptr);
-    if (!hwnd) {
+    if (!host.create_window(host.filter.name, style, 40, 40, 640, 160)) {
         std::fprintf(stderr, "panel: cannot create the window\n");
         return 2;
     }
     pump(20);
 
-    Session session(host, hwnd, o);
+    Session session(host, o);
     int status = 0;
-    for (const std::string &line : o.lines)
+    for (const std::string &line : o.lines) {
         if (!session.run(line)) status = 1;
+        if (session.stopped()) break;
+    }
 #if defined(_WIN32)
-    if (o.interactive && !run_interactive(hwnd, host.video)) {
+    if (o.interactive && !run_interactive(host.window(), host.video)) {
         std::fprintf(stderr, "panel: cannot create the preview window\n");
         status = 1;
     }
 #endif
     if (session.set_up()) session.run("exit");
-    DestroyWindow(hwnd);
-    g_host = nullptr;
+    host.destroy_window();
     // Said in words too: under an emulator the exit code alone proves little.
     if (status == 0) std::printf("panel: every check held\n");
     return status;
@@ -516,6 +469,10 @@ int panel_main(int argc, char **argv) {
             if (std::sscanf(argv[++i], "%dx%d", &o.video.sample_w, &o.video.sample_h) != 2 || o.video.sample_w < 1 ||
                 o.video.sample_h < 1)
                 return qhost::usage("--picture wants WxH");
+        } else if (a == "--loop-limit" && has_value) {
+            const int seconds = std::atoi(argv[++i]);
+            if (seconds < 1) return qhost::usage("--loop-limit wants a number of seconds, at least 1");
+            o.loop_limit = std::chrono::seconds(seconds);
         } else if (a == "--interactive") {
 #if defined(_WIN32)
             o.interactive = true;

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The panel host with every order of three of the host's messages: the
 # plug-in must survive each (exit before init, a second init, an update
-# after exit, ...), and the host ends with 0, or 2 and a message.
+# after exit, ...), and Mouse-Scroll input after them (the middle button, the
+# pointer far from it, a right click), and the host ends with 0, or 2 and a
+# message.
 #
 #   panel_order_test.sh QPANEL PLUGIN
 set -uo pipefail
@@ -15,7 +17,8 @@ for a in "${messages[@]}"; do
   for b in "${messages[@]}"; do
     for c in "${messages[@]}"; do
       [ "$a" = "$b" ] || [ "$a" = "$c" ] || [ "$b" = "$c" ] && continue
-      timeout 20 "$qpanel" --plugin "$plugin" -e "$a" -e "$b" -e "$c" -e "shot row.png" >/dev/null 2>"$tmp/err"
+      timeout 20 "$qpanel" --plugin "$plugin" -e "$a" -e "$b" -e "$c" -e "middle 300; move 100 steps 3" \
+        -e "click 4 right" -e "shot row.png" >/dev/null 2>"$tmp/err"
       code=$?
       runs=$((runs + 1))
       if [ $code != 0 ] && { [ $code != 2 ] || ! [ -s "$tmp/err" ]; }; then
