@@ -55,12 +55,12 @@ void paint(const Preview &p, HDC dc) {
     const int pic_h = std::max(0, int(r.bottom) - kBarHeight);
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = v.width();
-    bi.bmiHeader.biHeight = v.height();  // bottom-up, as the services hand it out
+    bi.bmiHeader.biWidth = v.w;
+    bi.bmiHeader.biHeight = v.h;  // bottom-up, as the services hand it out
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, 0, 0, r.right, pic_h, 0, 0, v.width(), v.height(), v.render(v.current), &bi, DIB_RGB_COLORS,
+    StretchDIBits(dc, 0, 0, r.right, pic_h, 0, 0, v.w, v.h, v.render(v.current), &bi, DIB_RGB_COLORS,
                   SRCCOPY);
 
     // The bar: x of frame f, and the selection, marks and current frame on it.
@@ -139,7 +139,7 @@ bool run_interactive(HWND panel, PanelVideo &video) {
     RECT pr;
     GetWindowRect(panel, &pr);
     const DWORD style = WS_OVERLAPPEDWINDOW;
-    RECT frame{0, 0, kPreviewWidth, kPreviewWidth * video.height() / std::max(1, video.width()) + kBarHeight};
+    RECT frame{0, 0, kPreviewWidth, kPreviewWidth * video.h / std::max(1, video.w) + kBarHeight};
     AdjustWindowRect(&frame, style, FALSE);
     g_preview = Preview{panel, nullptr, &video};
     HWND window = CreateWindowA(wc.lpszClassName, "Preview", style, pr.right + kGap, pr.top,
