@@ -73,6 +73,7 @@
 #include "host/panel/video.h"
 #include "sdk/filter.h"
 #include "sdk/host.h"
+#include "winapi/testing/wait.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -93,9 +94,11 @@ struct PanelHost {
 
 PanelHost *g_host;
 UserActions *g_user;  // the user's gestures: menus, dialogs, the middle button
+PanelInput *g_input;  // the user's keys, counted as they arrive
 
 LRESULT CALLBACK panel_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (g_user) g_user->note(msg);
+    if (g_input) input_note(*g_input, msg, lparam);
     if (g_host && g_host->filter.func_WndProc &&
         g_host->filter.func_WndProc(hwnd, msg, wparam, lparam, &g_host->video, &g_host->filter)) {
         // The panel changed the current frame, the selection or a mark: the
@@ -133,23 +136,10 @@ FILTER runtime_record(const FILTER_DLL &t, HOST_FUNC_TABLE *table, HINSTANCE mod
     return f;
 }
 
-// Dispatches what is queued, then lets ms milliseconds pass for the timers.
-void pump(DWORD ms) {
-    MSG m;
-    for (int round = 0; round < 2; ++round) {
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (round == 0) {
-#if defined(_WIN32)
-            Sleep(ms);
-#else
-            winapi_test_advance_clock(ms);
-#endif
-        }
-    }
-}
+// How long the panel must stay idle after a line before its checks run: a
+// message that a repaint put off comes back from a 10 ms timer, which has
+// fired by then however busy the machine (see winapi/testing/wait.h).
+constexpr DWORD kQuietMs = 20;
 
 // The client area, rows from the top.
 Screenshot capture_client(HWND hwnd) {
@@ -278,8 +268,12 @@ class Session {
         input_.hwnd = hwnd;
         input_.video = &host.video;
         g_user = &user_;
+        g_input = &input_;
     }
-    ~Session() { g_user = nullptr; }
+    ~Session() {
+        g_user = nullptr;
+        g_input = nullptr;
+    }
 
     // Runs one line: its commands, then what they queued. False for a failed
     // check.
@@ -291,8 +285,11 @@ class Session {
                 ok = command(line.substr(start, end - start)) && ok;
         }
         ok = command(line.substr(start)) && ok;
-        pump(20);
+        if (!winapi::pump_until_quiet(kQuietMs)) ok = fail(line, "the panel was still busy after " +
+                                                                 std::to_string(winapi::kPatienceMs) + " ms");
         if (user_.late_failure()) ok = false;
+        std::string why;
+        if (!input_settled(input_, &why)) ok = fail(line, why);
         return ok;
     }
 
@@ -348,6 +345,7 @@ class Session {
             std::string m, wp = "0", lp = "0";
             in >> m >> wp >> lp;
             const UINT msg = UINT(number(m));
+            input_sent(input_, msg, LPARAM(number(lp)));
             if (cmd == "send")
                 SendMessageA(hwnd_, msg, WPARAM(number(wp)), LPARAM(number(lp)));
             else
@@ -355,7 +353,7 @@ class Session {
         } else if (cmd == "wait") {
             int ms = 0;
             in >> ms;
-            pump(DWORD(ms));
+            winapi::pump_for(DWORD(ms > 0 ? ms : 0));
         } else if (cmd == "shot") {
             std::string name;
             in >> name;
@@ -439,7 +437,7 @@ int run_panel(const Options &o) {
         std::fprintf(stderr, "panel: cannot create the window\n");
         return 2;
     }
-    pump(20);
+    winapi::pump_until_quiet(kQuietMs);
 
     Session session(host, hwnd, o);
     int status = 0;
