@@ -229,16 +229,17 @@ bool system_key(UINT msg, LPARAM lparam) { return (msg == WM_KEYDOWN || msg == W
 }  // namespace
 
 void input_sent(PanelInput &in, UINT msg, LPARAM lparam) {
-    if (system_key(msg, lparam)) ++in.keys_unseen;
+    if (in.counting && system_key(msg, lparam)) ++in.keys_unseen;
 }
 
 void input_note(PanelInput &in, UINT msg, LPARAM lparam) {
-    if (system_key(msg, lparam)) --in.keys_unseen;
+    if (in.counting && system_key(msg, lparam)) --in.keys_unseen;
 }
 
 bool input_settled(PanelInput &in, std::string *why) {
     const int unseen = in.keys_unseen;
     in.keys_unseen = 0;
+    in.counting = false;
     if (unseen == 0) return true;
     *why = unseen > 0 ? std::to_string(unseen) + " key messages sent never reached the panel"
                       : "the panel had " + std::to_string(-unseen) + " key messages more than were sent";

@@ -279,6 +279,7 @@ class Session {
     // check.
     bool run(const std::string &line) {
         bool ok = true;
+        input_.counting = true;
         std::string::size_type start = 0;
         if (line.empty() || line[0] != '#') {
             for (std::string::size_type end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
