@@ -125,7 +125,8 @@ InputResult input_command(PanelInput &in, const std::string &cmd, std::istream &
         args >> name >> how;
         const int vk = key_by_name(name);
         if (!vk) return failed(why, "no key named \"" + name + "\"");
-        if (!how.empty() && how != "down" && how != "up") return failed(why, "a key goes down or up, not \"" + how + "\"");
+        if (!how.empty() && how != "down" && how != "up")
+            return failed(why, "a key goes down or up, not \"" + how + "\"");
         if (how != "up") press(in, vk);
         if (how != "down") release(in, vk);
     } else if (cmd == "point" || cmd == "click") {

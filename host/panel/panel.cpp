@@ -26,7 +26,8 @@
 //   key NAME [down|up] press and release a key (or only one of the two). NAME:
 //                      A..Z, 0..9, F1..F12, Numpad0..Numpad9, Decimal, Enter,
 //                      Left, Right, Up, Down, PageUp, PageDown, Home, End,
-//                      Escape, Space, Tab
+//                      Escape, Space, Tab. A key held down repeats once for
+//                      each further `key NAME down`, and never by itself
 //   point I            the pointer to the middle of cell I
 //   click I [right]    the pointer to cell I, and a left (or right) click
 //   wheel D            D notches of the wheel (above 0: away from the user)
@@ -48,9 +49,11 @@
 //
 // Cells for point and click are those of the last check or row (6 before).
 //
-// Commands on one line, apart by ';', run one after the other; queued
-// messages and due timers are dispatched after every line, as the host's
-// message loop would. The panel's settings file lands in the current
+// Commands on one line, apart by ';', run one after the other; after every
+// line the host's message loop dispatches what they queued and the timers it
+// sets going, until the panel has been idle for 20 ms; the checks of the next
+// line see the result. A line fails, too, when the panel had other key
+// messages than its keys sent. The panel's settings file lands in the current
 // directory. The exit code is 0 when every check held, 1 when one failed, 2 on
 // a usage or load error.
 
