@@ -50,3 +50,29 @@ function(qp_add_gtest name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
   endif()
 endfunction()
+
+# qp_uses_display(<test> ...)
+#
+# Under wine the tests of a run share one X server and one wineserver, and
+# with them one pointer, one keyboard focus, one stack of windows and one
+# foreground window: a window of one test lies under another's pointer, and
+# taking the foreground closes another's open menu. Every test that makes
+# windows, moves the pointer or waits for real timers therefore holds the one
+# lock of the display, named `pointer` (the first thing found shared), so that
+# such tests run one at a time. (An X server per test would not do: the
+# wineserver of the shared prefix keeps the pointer and the windows.) No
+# effect on Linux builds, where each test program has a stand-in of its own.
+# Names that are no test in this build are passed over.
+function(qp_uses_display)
+  if(NOT CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  foreach(test ${ARGN})
+    if(TEST ${test})
+      get_property(locks TEST ${test} PROPERTY RESOURCE_LOCK)
+      if(NOT "pointer" IN_LIST locks)
+        set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK pointer)
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -43,3 +43,5 @@ UINT as_double_click(HWND target, UINT msg, POINT screen) {
 void forget_clicks() { g_last = LastPress{}; }
 
 }  // namespace winapi
+
+UINT GetDoubleClickTime(void) { return winapi::kDoubleClickTime; }

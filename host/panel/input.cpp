@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +74,26 @@ void put_pointer(HWND hwnd, POINT p) {
     SetCursorPos(p.x, p.y);
 }
 
-void post(const PanelInput &in, UINT msg, WPARAM wparam, LPARAM lparam) { PostMessageA(in.hwnd, msg, wparam, lparam); }
+void post(PanelInput &in, UINT msg, WPARAM wparam, LPARAM lparam) {
+    input_sent(in, msg, lparam);
+    PostMessageA(in.hwnd, msg, wparam, lparam);
+}
+
+// A key's messages as the system makes them: lparam holds a repeat count of
+// 1, bit 30 when the key was down already (a repeat, or the release), bit 31
+// on the release. A held key repeats only when the script says so again.
+constexpr LPARAM kPress = 1, kRepeat = 0x40000001, kRelease = LPARAM(0xC0000001);
+
+void press(PanelInput &in, int vk) {
+    const auto held = std::find(in.held.begin(), in.held.end(), vk);
+    post(in, WM_KEYDOWN, WPARAM(vk), held == in.held.end() ? kPress : kRepeat);
+    if (held == in.held.end()) in.held.push_back(vk);
+}
+
+void release(PanelInput &in, int vk) {
+    post(in, WM_KEYUP, WPARAM(vk), kRelease);
+    in.held.erase(std::remove(in.held.begin(), in.held.end(), vk), in.held.end());
+}
 
 InputResult failed(std::string *why, const std::string &text) {
     *why = text;
@@ -110,8 +130,10 @@ InputResult input_command(PanelInput &in, const std::string &cmd, std::istream &
         args >> name >> how;
         const int vk = key_by_name(name);
         if (!vk) return failed(why, "no key named \"" + name + "\"");
-        if (how != "up") post(in, WM_KEYDOWN, WPARAM(vk), 1);
-        if (how != "down") post(in, WM_KEYUP, WPARAM(vk), LPARAM(0xC0000001));
+        if (!how.empty() && how != "down" && how != "up")
+            return failed(why, "a key goes down or up, not \"" + how + "\"");
+        if (how != "up") press(in, vk);
+        if (how != "down") release(in, vk);
     } else if (cmd == "point" || cmd == "click") {
         int i = 0;
         std::string button;
@@ -201,6 +223,33 @@ InputResult input_command(PanelInput &in, const std::string &cmd, std::istream &
         return InputResult::unknown;
     }
     return InputResult::ok;
+}
+
+namespace {
+
+// A key message as the system makes it: a repeat count of at least 1. A key
+// that a repaint put off comes back from the panel's own timer with lparam 0,
+// once more after it reached the panel, and is not counted again.
+bool system_key(UINT msg, LPARAM lparam) { return (msg == WM_KEYDOWN || msg == WM_KEYUP) && (lparam & 0xFFFF) != 0; }
+
+}  // namespace
+
+void input_sent(PanelInput &in, UINT msg, LPARAM lparam) {
+    if (in.counting && system_key(msg, lparam)) ++in.keys_unseen;
+}
+
+void input_note(PanelInput &in, UINT msg, LPARAM lparam) {
+    if (in.counting && system_key(msg, lparam)) --in.keys_unseen;
+}
+
+bool input_settled(PanelInput &in, std::string *why) {
+    const int unseen = in.keys_unseen;
+    in.keys_unseen = 0;
+    in.counting = false;
+    if (unseen == 0) return true;
+    *why = unseen > 0 ? std::to_string(unseen) + " key messages sent never reached the panel"
+                      : "the panel had " + std::to_string(-unseen) + " key messages more than were sent";
+    return false;
 }
 
 }  // namespace qhost

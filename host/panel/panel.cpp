@@ -35,7 +35,8 @@
 //   key NAME [down|up] press and release a key (or only one of the two). NAME:
 //                      A..Z, 0..9, F1..F12, Numpad0..Numpad9, Decimal, Enter,
 //                      Left, Right, Up, Down, PageUp, PageDown, Home, End,
-//                      Escape, Space, Tab
+//                      Escape, Space, Tab. A key held down repeats once for
+//                      each further `key NAME down`, and never by itself
 //   point I            the pointer to the middle of cell I
 //   click I [right]    the pointer to cell I, and a left (or right) click
 //   wheel D            D notches of the wheel (above 0: away from the user)
@@ -59,9 +60,11 @@
 // the video's end, which show nothing, as wide as the others); while the row
 // shows no picture, as the last check or row counted them (6 before).
 //
-// Commands on one line, apart by ';', run one after the other; queued
-// messages and due timers are dispatched after every line, as the host's
-// message loop would. The panel's settings file lands in the current
+// Commands on one line, apart by ';', run one after the other; after every
+// line the host's message loop dispatches what they queued and the timers it
+// sets going, until the panel has been idle for 20 ms; the checks of the next
+// line see the result. A line fails, too, when the panel had other key
+// messages than its keys sent. The panel's settings file lands in the current
 // directory.
 //
 // A line that leaves the panel in a loop of its own that no later line could
@@ -96,6 +99,7 @@
 #include "host/panel/video.h"
 #include "sdk/filter.h"
 #include "sdk/host.h"
+#include "winapi/testing/wait.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -188,23 +192,10 @@ class LoopGuard {
 #endif
 };
 
-// Dispatches what is queued, then lets ms milliseconds pass for the timers.
-void pump(DWORD ms) {
-    MSG m;
-    for (int round = 0; round < 2; ++round) {
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        if (round == 0) {
-#if defined(_WIN32)
-            Sleep(ms);
-#else
-            winapi_test_advance_clock(ms);
-#endif
-        }
-    }
-}
+// How long the panel must stay idle after a line before its checks run: a
+// message that a repaint put off comes back from a 10 ms timer, which has
+// fired by then however busy the machine (see winapi/testing/wait.h).
+constexpr DWORD kQuietMs = 20;
 
 struct Options {
     std::string plugin;
@@ -247,9 +238,10 @@ class Session {
         : host_(host), hwnd_(host.window()), opt_(o), user_(hwnd_, o.out), guard_(host, o.loop_limit) {
         input_.hwnd = hwnd_;
         input_.video = &host.video;
-        host.before_message = [this](UINT msg, WPARAM, LPARAM) {
+        host.before_message = [this](UINT msg, WPARAM, LPARAM lparam) {
             user_.note(msg);
             guard_.note(msg);
+            input_note(input_, msg, lparam);
         };
     }
     ~Session() { host_.before_message = nullptr; }
@@ -259,6 +251,7 @@ class Session {
     bool run(const std::string &line) {
         guard_.line(line);
         bool ok = true;
+        input_.counting = true;
         std::string::size_type start = 0;
         if (line.empty() || line[0] != '#') {
             for (std::string::size_type end; (end = line.find(';', start)) != std::string::npos && !stopped();
@@ -266,8 +259,11 @@ class Session {
                 ok = command(line.substr(start, end - start)) && ok;
         }
         if (!stopped()) ok = command(line.substr(start)) && ok;
-        if (!stopped()) pump(20);
+        if (!stopped() && !winapi::pump_until_quiet(kQuietMs))
+            ok = fail(line, "the panel was still busy after " + std::to_string(winapi::kPatienceMs) + " ms");
         if (user_.late_failure()) ok = false;
+        std::string why;
+        if (!stopped() && !input_settled(input_, &why)) ok = fail(line, why);
         return ok && !stopped();
     }
 
@@ -326,6 +322,7 @@ class Session {
             std::string m, wp = "0", lp = "0";
             in >> m >> wp >> lp;
             const UINT msg = UINT(number(m));
+            input_sent(input_, msg, LPARAM(number(lp)));
             if (cmd == "send")
                 SendMessageA(hwnd_, msg, WPARAM(number(wp)), LPARAM(number(lp)));
             else
@@ -333,7 +330,7 @@ class Session {
         } else if (cmd == "wait") {
             int ms = 0;
             in >> ms;
-            pump(DWORD(ms));
+            winapi::pump_for(DWORD(ms > 0 ? ms : 0));
         } else if (cmd == "shot") {
             std::string name;
             in >> name;
@@ -420,7 +417,7 @@ int run_panel(const Options &o) {
         std::fprintf(stderr, "panel: cannot create the window\n");
         return 2;
     }
-    pump(20);
+    winapi::pump_until_quiet(kQuietMs);
 
     Session session(host, o);
     int status = 0;

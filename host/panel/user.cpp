@@ -691,7 +691,14 @@ void UserActions::note(UINT msg) {
     steps_left_ = -1;
     RECT r;
     GetClientRect(panel_, &r);
-    PostMessageA(panel_, WM_MOUSEMOVE, 0, MAKELPARAM(anchor_x_, (29 + r.bottom) / 2));
+    const POINT back{anchor_x_, (29 + r.bottom) / 2};
+    // The pointer itself goes back too: under wine a move that the system
+    // makes of where `move` put it may still be on its way, and would start
+    // the scroll again as long as the pointer stayed away.
+    POINT screen = back;
+    ClientToScreen(panel_, &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageA(panel_, WM_MOUSEMOVE, 0, MAKELPARAM(back.x, back.y));
 }
 
 }  // namespace qhost

@@ -415,6 +415,9 @@ WINAPI_STANDIN BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT first, UINT last);
 WINAPI_STANDIN BOOL TranslateMessage(const MSG *msg);
 WINAPI_STANDIN LRESULT DispatchMessageA(const MSG *msg);
 WINAPI_STANDIN LONG GetMessageTime(void);
+/* The most time between two presses of a button that make a double-click:
+ * 500 ms, the platform's default. */
+WINAPI_STANDIN UINT GetDoubleClickTime(void);
 
 WINAPI_STANDIN UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
 WINAPI_STANDIN BOOL KillTimer(HWND hwnd, UINT_PTR id);

@@ -58,6 +58,7 @@ SAME(GetMessageA, BOOL(WINAPI *)(LPMSG, HWND, UINT, UINT));
 SAME(TranslateMessage, BOOL(WINAPI *)(const MSG *));
 SAME(DispatchMessageA, LRESULT(WINAPI *)(const MSG *));
 SAME(GetMessageTime, LONG(WINAPI *)(void));
+SAME(GetDoubleClickTime, UINT(WINAPI *)(void));
 SAME(SetTimer, UINT_PTR(WINAPI *)(HWND, UINT_PTR, UINT, TIMERPROC));
 SAME(KillTimer, BOOL(WINAPI *)(HWND, UINT_PTR));
 

@@ -5,7 +5,12 @@
 
 #include <vector>
 
+#include "winapi/testing/wait.h"
+
 namespace {
+
+// The tick count moves in steps of up to 16 ms on the platform.
+constexpr DWORD kTickStep = 16;
 
 struct Seen {
     HWND hwnd;
@@ -197,30 +202,31 @@ TEST_F(Messages, TranslateMessagePostsCharactersForCharacterKeysOnly) {
 
 TEST_F(Messages, TimersArriveThroughTheQueueOnePerTimerUntilKilled) {
     HWND h = make(WS_POPUP);
+    const DWORD start = GetTickCount();
     ASSERT_EQ(SetTimer(h, 7, 400, nullptr), 7u);
-    MSG m;
     EXPECT_FALSE(behaviour::waiting(h, WM_TIMER)) << "not due yet";
-    Sleep(450);
-    ASSERT_TRUE(PeekMessageA(&m, h, WM_TIMER, WM_TIMER, PM_REMOVE));
-    EXPECT_EQ(m.hwnd, h);
-    EXPECT_EQ(m.wParam, 7u);
-    EXPECT_FALSE(behaviour::waiting(h, WM_TIMER)) << "one message per period, not a backlog";
     g_seen.clear();
-    DispatchMessageA(&m);
-    EXPECT_EQ(messages_to(h), (std::vector<UINT>{WM_TIMER}));
+    ASSERT_TRUE(winapi::pump_until([&] { return !messages_to(h).empty(); })) << "no WM_TIMER";
+    EXPECT_GE(GetTickCount() - start, 400u - kTickStep);
+    ASSERT_EQ(messages_to(h), (std::vector<UINT>{WM_TIMER}));
+    EXPECT_EQ(g_seen.back().wp, 7u) << "the timer's id";
+    EXPECT_FALSE(behaviour::waiting(h, WM_TIMER)) << "one message per period, not a backlog";
     // Setting it again restarts it; killing it ends it, and a second kill fails.
     ASSERT_EQ(SetTimer(h, 7, 400, nullptr), 7u);
     EXPECT_TRUE(KillTimer(h, 7));
     EXPECT_FALSE(KillTimer(h, 7));
-    Sleep(450);
-    EXPECT_FALSE(behaviour::waiting(h, WM_TIMER));
+    g_seen.clear();
+    winapi::pump_for(450);
+    EXPECT_TRUE(messages_to(h).empty()) << "a killed timer's message came";
     EXPECT_FALSE(KillTimer(h, 8)) << "never set";
 }
 
 TEST_F(Messages, TimersAreNoFasterThanTenMilliseconds) {
     HWND h = make(WS_POPUP);
-    DWORD start = GetTickCount();
+    const DWORD start = GetTickCount();
     ASSERT_NE(SetTimer(h, 1, 1, nullptr), 0u);
+    g_seen.clear();
+    auto timers = [&] { return messages_to(h).size(); };
     if (WINAPI_DIFFERS("the stand-in's clock moves only when a test advances it, so it shows "
                        "the 10 ms floor exactly; the platform's timers run on the real clock")) {
         Sleep(9);
@@ -229,12 +235,13 @@ TEST_F(Messages, TimersAreNoFasterThanTenMilliseconds) {
         EXPECT_TRUE(behaviour::waiting(h, WM_TIMER));
         EXPECT_EQ(GetTickCount() - start, 10u);
     } else {
-        Sleep(60);
-        EXPECT_TRUE(behaviour::waiting(h, WM_TIMER));
-        EXPECT_GE(GetTickCount() - start, 60u - 32u) << "the tick count moves in steps of up to 16 ms";
+        // Over a stretch of the real clock: one message per 10 ms at most.
+        winapi::pump_for(200);
+        EXPECT_LE(timers(), (GetTickCount() - start + kTickStep) / 10 + 1);
     }
     // Dispatching a timer's messages keeps it running; a destroyed window's stop.
-    EXPECT_GE(behaviour::pump(), 1);
+    const size_t before = timers();
+    EXPECT_TRUE(winapi::pump_until([&] { return timers() >= before + 2; }));
     DestroyWindow(h);
     EXPECT_FALSE(KillTimer(h, 1));
 }
