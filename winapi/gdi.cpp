@@ -1,7 +1,7 @@
 // GDI: objects, device contexts and drawing into real pixels.
 #include "winapi/internal.h"
 
-#include <winapi_testing.h>
+#include "winapi/include/winapi_testing.h"
 
 #include <algorithm>
 #include <cstring>

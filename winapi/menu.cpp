@@ -2,7 +2,7 @@
 // tracked with an answer that the test or host gives in the user's place.
 #include "winapi/internal.h"
 
-#include <winapi_testing.h>
+#include "winapi/include/winapi_testing.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 // the pointer and scroll bars, and the picture of the screen.
 #include "winapi/internal.h"
 
-#include <winapi_testing.h>
+#include "winapi/include/winapi_testing.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // (frame, caption, client, scroll bar) for screenshots.
 #include "winapi/internal.h"
 
-#include <winapi_testing.h>
+#include "winapi/include/winapi_testing.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // Helpers of the behaviour suite, built on calls both sides have.
-#include "behaviour.h"
+#include "winapi/tests/behaviour.h"
 
 #include <vector>
 
 #ifndef _WIN32
-#include <winapi_testing.h>
+#include "winapi/include/winapi_testing.h"
 #endif
 
 namespace behaviour {

@@ -1,13 +1,13 @@
 // Behaviour of modal dialogs and their controls, on both sides: the loop and
 // how it ends, the owner disabled meanwhile, edits, and up-down buddies.
-#include "behaviour.h"
+#include "winapi/tests/behaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "winapi/tests/fixture.h"
 #include "winapi/testing/user.h"
 
 #ifndef EN_SETFOCUS  // the stand-in's edits send neither

@@ -1,13 +1,13 @@
 // Behaviour of popup menus, on both sides: loading, building by position,
 // marks and greying, and what tracking one gives its owner.
-#include "behaviour.h"
+#include "winapi/tests/behaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "winapi/tests/fixture.h"
 #include "winapi/testing/user.h"
 
 namespace {
