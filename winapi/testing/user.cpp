@@ -237,26 +237,32 @@ void stop(ModalUser::Plan &p) {
     p.timer = 0;
 }
 
+// The first open window of the class once one has opened, the user then
+// looking; none before, and after kTicksToWait ticks of none the user gives
+// up and says so.
+HWND opened(ModalUser::Plan &p, const char *cls) {
+    const std::vector<HWND> open = thread_windows(cls);
+    if (open.empty()) {
+        if (p.ticks > kTicksToWait) {
+            stop(p);
+            p.complain("none opened");
+        }
+        return nullptr;
+    }
+    p.ticks = 0;
+    p.phase = ModalUser::Plan::Phase::looking;
+    return open.front();
+}
+
 // One tick in the menu's loop: find the menu, open the path and look when
 // asked to, choose; keys that leave the menu open are followed by a cancel.
 void menu_tick(ModalUser::Plan &p) {
     using Phase = ModalUser::Plan::Phase;
     switch (p.phase) {
-    case Phase::waiting: {
-        const std::vector<HWND> open = thread_windows("#32768");
-        if (open.empty()) {
-            if (p.ticks > kTicksToWait) {
-                stop(p);
-                p.complain("none opened");
-            }
-            return;
-        }
-        p.window = open.front();
-        p.ticks = 0;
-        p.phase = Phase::looking;
+    case Phase::waiting:
+        if (!(p.window = opened(p, "#32768"))) return;
         if (p.menu.look) return;  // the path opens and the look comes at the next ticks
         break;
-    }
     case Phase::looking: {
         if (p.ticks > kTicksToWait) {
             p.complain("what it showed never held still");
@@ -285,17 +291,9 @@ void dialog_tick(ModalUser::Plan &p) {
     using Phase = ModalUser::Plan::Phase;
     switch (p.phase) {
     case Phase::waiting: {
-        const std::vector<HWND> open = thread_windows("#32770");
-        if (open.empty()) {
-            if (p.ticks > kTicksToWait) {
-                stop(p);
-                p.complain("none opened");
-            }
-            return;
-        }
-        p.ticks = 0;
-        p.phase = Phase::looking;
-        act_on_dialog(p, open.front());
+        HWND d = opened(p, "#32770");
+        if (!d) return;
+        act_on_dialog(p, d);
         if (p.dialog.look) {
             RedrawWindow(p.window, nullptr, nullptr,
                          RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
