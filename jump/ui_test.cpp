@@ -12,6 +12,7 @@
 #include "jump/moves.h"
 #include "jump/panel_fixture.h"
 #include "winapi/include/winapi_testing.h"
+#include "winapi/testing/user.h"
 
 namespace jump {
 namespace {
@@ -98,12 +99,18 @@ void walk(HMENU m, const std::string &path, MenuView &v) {
     }
 }
 
-UINT answer_menu(void *context, HMENU menu, int x, int y, HWND) {
-    auto *v = static_cast<MenuView *>(context);
-    v->seen = true;
-    v->point = POINT{x, y};
-    walk(menu, "", *v);
-    return v->choose.empty() ? 0 : winapi_test_menu_find(menu, v->choose.c_str());
+// A user who opens the next menu, reads it into v, and chooses v.choose
+// (empty: cancels it).
+winapi::ModalUser user_in_menu(HWND owner, MenuView &v) {
+    winapi::MenuPlan plan;
+    plan.path = v.choose;
+    plan.look = [&v](const winapi::OpenMenu &open) {
+        v.seen = true;
+        v.point = open.at;
+        walk(open.menu, "", v);
+        return true;
+    };
+    return winapi::ModalUser::menu(owner, std::move(plan));
 }
 
 template <class T>
@@ -114,7 +121,7 @@ bool has(const std::vector<T> &list, const T &item) {
 TEST_F(UiTest, RightClickShowsTheMenuBuiltFromTheSettings) {
     open();
     MenuView v;
-    winapi_test_set_menu_answer(answer_menu, &v);
+    winapi::ModalUser user = user_in_menu(hwnd, v);
     EXPECT_FALSE(mouse(WM_RBUTTONDOWN, at(50, 70)));
     ASSERT_TRUE(v.seen);
     EXPECT_EQ(v.point.x, 150);  // client to screen
@@ -174,7 +181,7 @@ TEST_F(UiTest, MenuMarksAndGreying) {
         SetUp();
         open(c.ini);
         MenuView v;
-        winapi_test_set_menu_answer(answer_menu, &v);
+        winapi::ModalUser user = user_in_menu(hwnd, v);
         mouse(WM_RBUTTONDOWN, at(10));
         ASSERT_TRUE(v.seen);
         std::vector<UINT> got = v.checked;
@@ -191,7 +198,7 @@ TEST_F(UiTest, ChosenItemReachesThePanelAsCommand) {
     open();
     MenuView v;
     v.choose = ">>/Wth/1/2 S.W.\t(F2)";
-    winapi_test_set_menu_answer(answer_menu, &v);
+    winapi::ModalUser user = user_in_menu(hwnd, v);
     mouse(WM_RBUTTONDOWN, at(10));
     winapi_test_pump(0);
     EXPECT_EQ(seen.commands, std::vector<int>{QP_CMD_WIDTH_FIRST + 1});
@@ -204,7 +211,9 @@ TEST_F(UiTest, ChosenItemReachesThePanelAsCommand) {
     // A greyed item cannot be chosen.
     seen.commands.clear();
     st.set.fixed_size_on = 1;
+    user = user_in_menu(hwnd, v);
     mouse(WM_RBUTTONDOWN, at(10));
+    EXPECT_TRUE(user.acted());
     winapi_test_pump(0);
     EXPECT_TRUE(seen.commands.empty());
 }
@@ -212,7 +221,7 @@ TEST_F(UiTest, ChosenItemReachesThePanelAsCommand) {
 TEST_F(UiTest, CommandButtonOpensTheMenuBelowIt) {
     open();
     MenuView v;
-    winapi_test_set_menu_answer(answer_menu, &v);
+    winapi::ModalUser user = user_in_menu(hwnd, v);
     EXPECT_FALSE(send(WM_COMMAND, QP_CMD_POPUP_MENU));
     ASSERT_TRUE(v.seen);
     EXPECT_EQ(v.point.x, 100 + 257);  // client point (257, 14) on the screen
@@ -222,7 +231,7 @@ TEST_F(UiTest, CommandButtonOpensTheMenuBelowIt) {
 TEST_F(UiTest, CustomIntervalsBreakTheirColumnAtWhole) {
     open("CustomFrame=1\r\n");
     MenuView v;
-    winapi_test_set_menu_answer(answer_menu, &v);
+    winapi::ModalUser user = user_in_menu(hwnd, v);
     mouse(WM_RBUTTONDOWN, at(10));
     ASSERT_TRUE(v.seen);
     EXPECT_EQ(v.column_breaks, (std::vector<std::string>{"Pic Interval/whole", "No. Pics  /16"}));
@@ -247,7 +256,7 @@ TEST_F(UiTest, CustomIntervalsBreakTheirColumnAtWhole) {
 TEST_F(UiTest, MiddleClickOpensTheMenuInRangeMode) {
     open();
     MenuView v;
-    winapi_test_set_menu_answer(answer_menu, &v);
+    winapi::ModalUser user = user_in_menu(hwnd, v);
     st.range_mode = 1;
     EXPECT_FALSE(mouse(WM_MBUTTONDOWN, at(30)));
     EXPECT_TRUE(v.seen);
@@ -257,29 +266,21 @@ TEST_F(UiTest, MiddleClickOpensTheMenuInRangeMode) {
 // ---------------------------------------------------------------------------
 // Dialogs
 
-// A user who acts once on the dialog that opens, then leaves it to its loop.
+// A user who acts once on the dialog that opens, then leaves it to its loop;
+// what the dialog was is kept.
 struct User {
     std::function<void(HWND)> act;
     HWND dialog = nullptr;
     RECT rect{};
-    int turns = 0;
+
+    winapi::ModalUser arm() {
+        return winapi::ModalUser::dialog([this](HWND d) {
+            dialog = d;
+            GetWindowRect(d, &rect);
+            act(d);
+        });
+    }
 };
-
-BOOL user_acts(void *context, HWND dialog) {
-    auto *u = static_cast<User *>(context);
-    if (u->turns++) return FALSE;
-    u->dialog = dialog;
-    GetWindowRect(dialog, &u->rect);
-    u->act(dialog);
-    return TRUE;
-}
-
-void type_into(HWND dialog, int id, const char *text) {
-    SetDlgItemTextA(dialog, id, "");
-    winapi_test_type(GetDlgItem(dialog, id), text);
-}
-
-void press(HWND dialog, int id) { winapi_test_click(GetDlgItem(dialog, id), 2, 2); }
 
 TEST_F(UiTest, SettingDialogsStoreClampedValues) {
     struct Case {
@@ -308,10 +309,10 @@ TEST_F(UiTest, SettingDialogsStoreClampedValues) {
         open();
         User u;
         u.act = [&](HWND d) {
-            type_into(d, c.edit, c.typed);
-            press(d, IDOK);
+            winapi::fill_edit(d, c.edit, c.typed);
+            winapi::end_dialog(d, winapi::DialogEnd::ok);
         };
-        winapi_test_set_dialog_user(user_acts, &u);
+        winapi::ModalUser user = u.arm();
         run_dialog(hwnd, filter(), c.command);
         ASSERT_NE(u.dialog, nullptr);
         EXPECT_FALSE(IsWindow(u.dialog));
@@ -329,16 +330,11 @@ TEST_F(UiTest, DialogStartsFromTheSettingsAndSpinsWithinItsRange) {
         GetDlgItemTextA(d, QP_IDC_PAD2, t, sizeof t);
         first = t;
         // Spin the last entry up at its maximum, the first down below its minimum.
-        HWND up8 = GetDlgItem(d, QP_IDC_UPDOWN_FIRST + 7);
-        ASSERT_NE(up8, nullptr);
-        RECT r;
-        GetClientRect(up8, &r);
-        winapi_test_click(up8, 1, 1);
-        HWND up1 = GetDlgItem(d, QP_IDC_UPDOWN_FIRST);
-        for (int k = 0; k < 8; ++k) winapi_test_click(up1, 1, r.bottom - 2);
-        press(d, IDOK);
+        EXPECT_TRUE(winapi::spin(d, QP_IDC_UPDOWN_FIRST + 7, 1));
+        EXPECT_TRUE(winapi::spin(d, QP_IDC_UPDOWN_FIRST, -8));
+        winapi::end_dialog(d, winapi::DialogEnd::ok);
     };
-    winapi_test_set_dialog_user(user_acts, &u);
+    winapi::ModalUser user = u.arm();
     run_dialog(hwnd, filter(), QP_CMD_INTERVAL_DIALOG);
     EXPECT_EQ(first, "7");
     EXPECT_EQ(st.set.custom_intervals[0], 2);
@@ -353,14 +349,10 @@ TEST_F(UiTest, LockedSizeSpinsDownToTwoAndStoresTheMinimum) {
     open("fix_w=5\r\nfix_h=4\r\n");
     User u;
     u.act = [&](HWND d) {
-        for (int id : {QP_IDC_UPDOWN_FIRST, QP_IDC_UPDOWN_FIRST + 1}) {
-            RECT r;
-            GetClientRect(GetDlgItem(d, id), &r);
-            for (int k = 0; k < 5; ++k) winapi_test_click(GetDlgItem(d, id), 1, r.bottom - 2);
-        }
-        press(d, IDOK);
+        for (int id : {QP_IDC_UPDOWN_FIRST, QP_IDC_UPDOWN_FIRST + 1}) EXPECT_TRUE(winapi::spin(d, id, -5));
+        winapi::end_dialog(d, winapi::DialogEnd::ok);
     };
-    winapi_test_set_dialog_user(user_acts, &u);
+    winapi::ModalUser user = u.arm();
     run_dialog(hwnd, filter(), QP_CMD_SIZE_DIALOG);
     EXPECT_EQ(st.set.fixed_pic_w, 4);
     EXPECT_EQ(st.set.fixed_pic_h, 3);
@@ -368,7 +360,7 @@ TEST_F(UiTest, LockedSizeSpinsDownToTwoAndStoresTheMinimum) {
 
 TEST_F(UiTest, AbortEscAndCloseBoxStoreNothing) {
     const std::function<void(HWND)> ways[] = {
-        [](HWND d) { press(d, IDCANCEL); },
+        [](HWND d) { winapi::end_dialog(d, winapi::DialogEnd::cancel); },
         [](HWND d) { PostMessageA(GetDlgItem(d, QP_IDC_KEY1), WM_KEYDOWN, VK_ESCAPE, 0); },
         [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); },
     };
@@ -378,10 +370,10 @@ TEST_F(UiTest, AbortEscAndCloseBoxStoreNothing) {
         open();
         User u;
         u.act = [&](HWND d) {
-            type_into(d, QP_IDC_KEY1, "77");
+            winapi::fill_edit(d, QP_IDC_KEY1, "77");
             way(d);
         };
-        winapi_test_set_dialog_user(user_acts, &u);
+        winapi::ModalUser user = u.arm();
         run_dialog(hwnd, filter(), QP_CMD_PIC_COUNT_DIALOG);
         EXPECT_EQ(st.set.pic_presets[0], 6);
         EXPECT_FALSE(IsWindow(u.dialog));
@@ -390,10 +382,10 @@ TEST_F(UiTest, AbortEscAndCloseBoxStoreNothing) {
     // Enter presses the default button, OK.
     User u;
     u.act = [&](HWND d) {
-        type_into(d, QP_IDC_KEY1, "77");
+        winapi::fill_edit(d, QP_IDC_KEY1, "77");
         PostMessageA(GetDlgItem(d, QP_IDC_KEY1), WM_KEYDOWN, VK_RETURN, 0);
     };
-    winapi_test_set_dialog_user(user_acts, &u);
+    winapi::ModalUser user = u.arm();
     run_dialog(hwnd, filter(), QP_CMD_PIC_COUNT_DIALOG);
     EXPECT_EQ(st.set.pic_presets[0], 77);
 }
@@ -403,7 +395,7 @@ TEST_F(UiTest, KeyHelpClosesOnAnyClickOrCommand) {
         [](HWND d) { winapi_test_click(d, 3, 3); },                      // the background
         [](HWND d) { winapi_test_click(d, 40, 60); },                    // a text inside the group box
         [](HWND d) { PostMessageA(d, WM_RBUTTONDOWN, 0, MAKELPARAM(200, 250)); },
-        [](HWND d) { press(d, IDOK); },                                  // Done
+        [](HWND d) { winapi::end_dialog(d, winapi::DialogEnd::ok); },                                  // Done
         [](HWND d) { PostMessageA(d, WM_KEYDOWN, VK_ESCAPE, 0); },
         [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); },
     };
@@ -416,11 +408,11 @@ TEST_F(UiTest, KeyHelpClosesOnAnyClickOrCommand) {
             way(d);
             still_open_after_act = IsWindow(d);
         };
-        winapi_test_set_dialog_user(user_acts, &u);
+        winapi::ModalUser user = u.arm();
         st.dialog_open = 0;
         run_dialog(hwnd, filter(), QP_CMD_HELP_DIALOG);
         EXPECT_TRUE(still_open_after_act);
-        EXPECT_EQ(u.turns, 1);  // closed by the act, not by the loop giving up
+        EXPECT_FALSE(user.closed_it());  // closed by the act, not by the loop giving up
         EXPECT_EQ(st.dialog_open, 0);
     }
 }
@@ -429,13 +421,13 @@ TEST_F(UiTest, ExitWhileADialogIsOpenClosesItAsAbort) {
     open();
     User u;
     u.act = [&](HWND d) {
-        type_into(d, QP_IDC_KEY1, "33");
+        winapi::fill_edit(d, QP_IDC_KEY1, "33");
         EXPECT_EQ(st.dialog_hwnd, d);
         send(WM_HOST_EXIT);
     };
-    winapi_test_set_dialog_user(user_acts, &u);
+    winapi::ModalUser user = u.arm();
     run_dialog(hwnd, filter(), QP_CMD_PIC_COUNT_DIALOG);
-    EXPECT_EQ(u.turns, 1);  // the exit closed it; the loop never had to
+    EXPECT_FALSE(user.closed_it());  // the exit closed it; the loop never had to
     EXPECT_EQ(st.set.pic_presets[0], 6);
     EXPECT_NE(read_ini().find("pieces=6,8,10,12,14,16,18,20,24,30"), std::string::npos);
 }
@@ -444,17 +436,18 @@ TEST_F(UiTest, ACustomValueChangedInItsDialogShowsInTheNextMenu) {
     open("CustomFrame=1\r\n");
     User u;
     u.act = [&](HWND d) {
-        type_into(d, QP_IDC_PAD3, "42");
-        press(d, IDOK);
+        winapi::fill_edit(d, QP_IDC_PAD3, "42");
+        winapi::end_dialog(d, winapi::DialogEnd::ok);
     };
-    winapi_test_set_dialog_user(user_acts, &u);
+    winapi::ModalUser in_dialog = u.arm();
     run_dialog(hwnd, filter(), QP_CMD_INTERVAL_DIALOG);
     MenuView v;
-    winapi_test_set_menu_answer(answer_menu, &v);
+    winapi::ModalUser in_menu = user_in_menu(hwnd, v);
     mouse(WM_RBUTTONDOWN, at(10));
     EXPECT_TRUE(has(v.items, {"Pic Interval/42", QP_CMD_CUSTOM_INTERVAL_FIRST + 2}));
     // Chosen, it sets the row's interval.
     v.choose = "Pic Interval/42";
+    in_menu = user_in_menu(hwnd, v);
     mouse(WM_RBUTTONDOWN, at(10));
     winapi_test_pump(0);
     EXPECT_EQ(st.pic_interval, 42);
@@ -491,7 +484,7 @@ TEST_F(UiTest, ClicksOnCells) {
 TEST_F(UiTest, RightClickInRangeModePicksAndMarksTheCell) {
     open();  // 6 cells of 120 pixels
     MenuView menu;
-    winapi_test_set_menu_answer(answer_menu, &menu);
+    winapi::ModalUser user = user_in_menu(hwnd, menu);
     send(WM_COMMAND, QP_CMD_RANGE_MODE);
     ASSERT_EQ(st.range_mode, 1);
     SetCursor(nullptr);
@@ -815,15 +808,16 @@ TEST_F(ScrollTest, NcActivateEndsTheMode) {
 TEST_F(UiTest, NothingLeaks) {
     open();
     const int base_objects = winapi_test_gdi_objects(), base_windows = winapi_test_windows();
-    MenuView v;
-    winapi_test_set_menu_answer(answer_menu, &v);
     for (int round = 0; round < 20; ++round) {
+        MenuView v;
+        winapi::ModalUser in_menu = user_in_menu(hwnd, v);
         mouse(WM_RBUTTONDOWN, at(10));
+        EXPECT_TRUE(v.seen);
         for (int command : {QP_CMD_INTERVAL_DIALOG, QP_CMD_PIC_COUNT_DIALOG, QP_CMD_SIZE_DIALOG, QP_CMD_HELP_DIALOG}) {
-            User u;
-            u.act = [](HWND d) { press(d, IDOK); };
-            winapi_test_set_dialog_user(user_acts, &u);
+            winapi::ModalUser in_dialog = winapi::ModalUser::dialog(
+                [](HWND d) { winapi::end_dialog(d, winapi::DialogEnd::ok); });
             run_dialog(hwnd, filter(), command);
+            EXPECT_TRUE(in_dialog.acted());
         }
         mouse(WM_MBUTTONDOWN, at(360));
         seen.on_step = [this] { PostMessageA(hwnd, WM_MOUSEMOVE, 0, at(360)); };

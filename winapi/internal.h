@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,13 @@ struct Target {
 };
 
 COLORREF to_mono(COLORREF c);
+
+// Text in the stand-in's one font: each character a cell of kGlyphW x
+// kGlyphH pixels. put(x, y) is called for every pixel of the glyphs of text
+// whose first cell's top-left is at (x, y).
+constexpr int kGlyphW = 6;
+constexpr int kGlyphH = 9;
+void draw_glyphs(int x, int y, const std::string &text, const std::function<void(int, int)> &put);
 
 // ---- GDI objects -----------------------------------------------------------
 
@@ -136,6 +144,8 @@ struct Window {
 
 Window *window(HWND h);
 Window *top_level(Window *w);
+bool is_top_level(const Window *w);  // no WS_CHILD, or no parent
+RECT client_in_window(const Window *w);   // the client area, window-relative
 RECT client_rect(const Window *w);        // (0, 0, cx, cy)
 POINT client_origin_in_top(const Window *w);  // client (0, 0) in top-level client coords
 POINT client_origin_on_screen(const Window *w);
@@ -143,6 +153,23 @@ POINT client_origin_on_screen(const Window *w);
 // the children under it: always (+1), never (-1), or unless the window has
 // WS_CLIPCHILDREN (0), as RedrawWindow documents.
 void invalidate(Window *w, const RECT *r, bool erase, int children = 0);
+// Draws a child window's frame into its top-level window.
+void paint_frame(Window *w);
+// Calls the window's procedure (DefWindowProcA when it has none).
+LRESULT send(Window *w, UINT msg, WPARAM wp, LPARAM lp);
+// After the window's rectangle or frame changed: its surface, WM_MOVE and
+// WM_SIZE (a repaint when it grew and `repaint`).
+void after_geometry_change(Window *w, RECT old_client, POINT old_origin, bool repaint);
+// What WM_MOVE reports: a child's place in its parent, a top-level window's
+// client origin on the screen.
+POINT origin_for_move(const Window *w);
+// Destroys the window and its children, with WM_DESTROY and WM_NCDESTROY
+// when send_messages.
+void destroy_tree(Window *w, bool send_messages);
+// The deepest visible window under a screen point.
+HWND window_at(POINT p);
+// A window's SB_HORZ or SB_VERT bar (with the window in *win), or none.
+ScrollBar *bar_of(HWND hwnd, int bar, Window **win = nullptr);
 
 struct WindowClass {
     std::string name;
@@ -199,6 +226,8 @@ struct State {
 
 State &state();
 uintptr_t new_handle();
+// A message as the queue holds it: the clock's time and the pointer's place.
+MSG make_msg(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 std::string lower(const std::string &s);
 
 // Resources
@@ -217,6 +246,10 @@ void free_image_lists();
 
 // Menus and dialogs
 void free_menus();
+// While a menu's answer runs: the screen rectangles of the open menus, the
+// top menu first, and the menus drawn into a picture of a screen area.
+std::vector<RECT> open_menu_rects();
+void draw_open_menus(COLORREF *out, const RECT &area);
 void free_dialog_state();  // the user hooks and the open dialogs' records
 void register_dialog_classes();
 

@@ -2,7 +2,7 @@
 // tracked with an answer that the test or host gives in the user's place.
 #include "winapi/internal.h"
 
-#include <winapi_testing.h>
+#include "winapi/include/winapi_testing.h"
 
 #include <algorithm>
 #include <functional>
@@ -117,12 +117,165 @@ bool choosable(HMENU h, UINT id, int depth = 0) {
     return false;
 }
 
+// ---- The open menu, as the user sees it -------------------------------------------
+
+// While a menu's answer runs, the menu is open at (x, y): its items along
+// `lit` are lit, one position per menu from the top, and each submenu on the
+// way is open beside its item.
+struct Open {
+    bool open = false;
+    HMENU menu = nullptr;
+    int x = 0, y = 0;
+    std::vector<int> lit;
+};
+Open g_open;
+
+constexpr int kItemH = 17, kSepH = 7, kMarkW = 18, kArrowW = 16, kBorder = 3;
+
+struct Row {
+    std::string left, right;  // text before and after the tab
+    bool separator = false, greyed = false, checked = false, radio = false, sub = false, lit = false;
+    int column = 0, y = 0;
+};
+
+// One menu's box on the screen.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::vector<Row> rows;
+    std::vector<int> column_x;  // left edge of each column, box coordinates
+    int column_w = 0;
+};
+
+// Lays out one menu at screen point (x, y) in columns of equal width; `lit`:
+// the position lit (-1: none).
+Box lay_out(const Menu &m, int x, int y, int lit) {
+    Box b;
+    b.x = x, b.y = y;
+    int col = 0, cy = kBorder, max_h = 0, longest = 0;
+    for (size_t i = 0; i < m.items.size(); ++i) {
+        const Item &it = m.items[i];
+        if (i > 0 && (it.type & MFT_MENUBARBREAK)) {
+            ++col;
+            cy = kBorder;
+        }
+        Row r;
+        r.separator = (it.type & MFT_SEPARATOR) != 0;
+        const size_t tab = it.text.find('\t');
+        r.left = it.text.substr(0, tab);
+        r.right = tab == std::string::npos ? "" : it.text.substr(tab + 1);
+        r.greyed = (it.state & MFS_GRAYED) != 0;
+        r.checked = (it.state & MFS_CHECKED) != 0;
+        r.radio = (it.type & MFT_RADIOCHECK) != 0;
+        r.sub = it.sub != nullptr;
+        r.lit = int(i) == lit;
+        r.column = col;
+        r.y = cy;
+        cy += r.separator ? kSepH : kItemH;
+        max_h = std::max(max_h, cy);
+        const int w = int(r.left.size()) * kGlyphW + (r.right.empty() ? 0 : (2 + int(r.right.size())) * kGlyphW);
+        longest = std::max(longest, w);
+        b.rows.push_back(r);
+    }
+    b.column_w = kMarkW + longest + kArrowW;
+    for (int c = 0; c <= col; ++c) b.column_x.push_back(kBorder + c * (b.column_w + 3));
+    b.w = kBorder * 2 + (col + 1) * b.column_w + col * 3;
+    b.h = max_h + kBorder;
+    return b;
+}
+
+// The boxes of the open menus, the top menu first.
+std::vector<Box> open_boxes() {
+    std::vector<Box> boxes;
+    if (!g_open.open) return boxes;
+    HMENU h = g_open.menu;
+    int x = g_open.x, y = g_open.y;
+    for (size_t depth = 0; depth <= g_open.lit.size(); ++depth) {
+        const Menu *m = menu_of(h);
+        if (!m) break;
+        const int lit = depth < g_open.lit.size() ? g_open.lit[depth] : -1;
+        boxes.push_back(lay_out(*m, x, y, lit));
+        // The submenu of the lit item opens beside it when the path goes on.
+        if (lit < 0 || size_t(lit) >= m->items.size() || depth + 1 >= g_open.lit.size()) break;
+        h = m->items[size_t(lit)].sub;
+        if (!h) break;
+        const Box &b = boxes.back();
+        const Row &row = b.rows[size_t(lit)];
+        x = b.x + b.column_x[size_t(row.column)] + b.column_w - 2;
+        y = b.y + row.y - kBorder;
+    }
+    return boxes;
+}
+
+// A picture of a screen area, for drawing in screen coordinates.
+struct Picture {
+    COLORREF *px;
+    RECT area;
+    void fill(int x, int y, int w, int h, COLORREF c) const {
+        const int width = area.right - area.left;
+        for (int j = std::max(y, int(area.top)); j < std::min(y + h, int(area.bottom)); ++j)
+            for (int i = std::max(x, int(area.left)); i < std::min(x + w, int(area.right)); ++i)
+                px[size_t(j - area.top) * width + (i - area.left)] = c;
+    }
+    void text(int x, int y, const std::string &t, COLORREF c) const {
+        draw_glyphs(x, y, t, [&](int gx, int gy) { fill(gx, gy, 1, 1, c); });
+    }
+};
+
+void draw_box(const Picture &s, const Box &b) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    s.fill(b.x, b.y, b.w, b.h, face);
+    s.fill(b.x, b.y, b.w, 1, white);
+    s.fill(b.x, b.y, 1, b.h, white);
+    s.fill(b.x, b.y + b.h - 1, b.w, 1, black);
+    s.fill(b.x + b.w - 1, b.y, 1, b.h, black);
+    for (size_t c = 1; c < b.column_x.size(); ++c)
+        s.fill(b.x + b.column_x[c] - 2, b.y + kBorder, 1, b.h - 2 * kBorder, shadow);
+    for (const Row &r : b.rows) {
+        const int x = b.x + b.column_x[size_t(r.column)], y = b.y + r.y;
+        if (r.separator) {
+            s.fill(x + 1, y + 3, b.column_w - 2, 1, shadow);
+            s.fill(x + 1, y + 4, b.column_w - 2, 1, white);
+            continue;
+        }
+        COLORREF ink = r.greyed ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_MENUTEXT);
+        if (r.lit) {
+            s.fill(x, y, b.column_w, kItemH, GetSysColor(COLOR_HIGHLIGHT));
+            ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        }
+        const int ty = y + (kItemH - kGlyphH) / 2;
+        if (r.checked && r.radio) {
+            s.fill(x + 7, ty + 2, 4, 5, ink);
+            s.fill(x + 6, ty + 3, 6, 3, ink);
+        } else if (r.checked) {
+            for (int k = 0; k < 3; ++k) s.fill(x + 5 + k, ty + 4 + k, 1, 2, ink);
+            for (int k = 0; k < 5; ++k) s.fill(x + 8 + k, ty + 5 - k, 1, 2, ink);
+        }
+        s.text(x + kMarkW, ty, r.left, ink);
+        s.text(x + b.column_w - kArrowW - int(r.right.size()) * kGlyphW, ty, r.right, ink);
+        if (r.sub)
+            for (int k = 0; k < 4; ++k) s.fill(x + b.column_w - 10 + k, ty + 1 + k, 1, 8 - 2 * k, ink);
+    }
+}
+
 }  // namespace
+
+std::vector<RECT> open_menu_rects() {
+    std::vector<RECT> rects;
+    for (const Box &b : open_boxes()) rects.push_back(RECT{b.x, b.y, b.x + b.w, b.y + b.h});
+    return rects;
+}
+
+void draw_open_menus(COLORREF *out, const RECT &area) {
+    const Picture s{out, area};
+    for (const Box &b : open_boxes()) draw_box(s, b);
+}
 
 void free_menus() {
     menus().clear();
     g_answer = nullptr;
     g_answer_context = nullptr;
+    g_open = Open{};
 }
 
 }  // namespace winapi
@@ -292,7 +445,12 @@ BOOL CheckMenuRadioItem(HMENU h, UINT first, UINT last, UINT check, UINT flags) 
 
 BOOL TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND owner, LPTPMPARAMS) {
     if (!menu_of(h) || !IsWindow(owner)) return FALSE;
-    UINT id = g_answer ? g_answer(g_answer_context, h, x, y, owner) : 0;
+    UINT id = 0;
+    if (g_answer) {
+        g_open = Open{true, h, x, y, {}};
+        id = g_answer(g_answer_context, h, x, y, owner);
+        g_open = Open{};
+    }
     if (id && !choosable(h, id)) id = 0;
     if (flags & TPM_RETURNCMD) return (BOOL)id;
     if (id && !(flags & TPM_NONOTIFY)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -310,25 +468,14 @@ void winapi_test_set_menu_answer(WINAPI_MENU_ANSWER answer, void *context) {
 
 int winapi_test_menus(void) { return (int)menus().size(); }
 
-UINT winapi_test_menu_find(HMENU h, const char *path) {
-    // Each step names an item by its full text; a text may hold '/' itself,
-    // so the longest text that matches the path's start wins.
-    std::string rest = path ? path : "";
-    for (int depth = 0; depth < 32; ++depth) {
-        Menu *m = menu_of(h);
-        if (!m) return 0;
-        const Item *best = nullptr;
-        for (const Item &it : m->items) {
-            if (it.type & MFT_SEPARATOR) continue;
-            const std::string &t = it.text;
-            if (rest.compare(0, t.size(), t) != 0) continue;
-            bool whole = rest.size() == t.size(), step = rest.size() > t.size() && rest[t.size()] == '/' && it.sub;
-            if ((whole || step) && (!best || t.size() > best->text.size())) best = &it;
-        }
-        if (!best) return 0;
-        if (rest.size() == best->text.size()) return best->sub ? 0 : best->id;
-        rest = rest.substr(best->text.size() + 1);
-        h = best->sub;
-    }
-    return 0;
+BOOL winapi_test_open_menu_path(const int *positions, int count) {
+    if (!g_open.open || count < 0 || (count && !positions)) return FALSE;
+    g_open.lit.assign(positions, positions + count);
+    return TRUE;
+}
+
+int winapi_test_open_menus(RECT *rects, int max) {
+    const std::vector<RECT> open = open_menu_rects();
+    for (int k = 0; k < max && k < int(open.size()); ++k) rects[k] = open[size_t(k)];
+    return int(open.size());
 }

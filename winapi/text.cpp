@@ -2,7 +2,7 @@
 // (frame, caption, client, scroll bar) for screenshots.
 #include "winapi/internal.h"
 
-#include <winapi_testing.h>
+#include "winapi/include/winapi_testing.h"
 
 #include <algorithm>
 
@@ -62,13 +62,10 @@ const BYTE kGlyphs[95][7] = {
     {0x00, 0x00, 0x08, 0x15, 0x02, 0x00, 0x00},                                              // ~
 };
 
-constexpr int kCellW = 6;
-constexpr int kCellH = 9;
-
 // Draws text with its cells' top-left at (x, y); other bytes show as a box.
 template <class Put>
 void draw_text(int x, int y, const char *text, int n, Put put) {
-    for (int k = 0; k < n; ++k, x += kCellW) {
+    for (int k = 0; k < n; ++k, x += kGlyphW) {
         unsigned char c = (unsigned char)text[k];
         for (int row = 0; row < 7; ++row) {
             BYTE bits = c >= 32 && c < 127 ? kGlyphs[c - 32][row] : (row == 0 || row == 6 ? 0x1F : 0x11);
@@ -80,6 +77,10 @@ void draw_text(int x, int y, const char *text, int n, Put put) {
 
 }  // namespace
 
+void draw_glyphs(int x, int y, const std::string &text, const std::function<void(int, int)> &put) {
+    draw_text(x, y, text.data(), int(text.size()), put);
+}
+
 }  // namespace winapi
 
 using namespace winapi;
@@ -89,8 +90,8 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int n) {
     if (!d || !text || n < 0) return FALSE;
     Target t = target_of(hdc);
     if (d->dc.bk_mode == OPAQUE)
-        for (int j = 0; j < kCellH; ++j)
-            for (int i = 0; i < n * kCellW; ++i) t.put(x + i, y + j, d->dc.bk_color);
+        for (int j = 0; j < kGlyphH; ++j)
+            for (int i = 0; i < n * kGlyphW; ++i) t.put(x + i, y + j, d->dc.bk_color);
     COLORREF fg = d->dc.text_color;
     draw_text(x, y, text, n, [&](int px, int py) { t.put(px, py, fg); });
     return TRUE;
@@ -112,7 +113,7 @@ BOOL winapi_test_render_window(HWND hwnd, COLORREF *out, int width, int height) 
         int top = cy - GetSystemMetrics(SM_CYCAPTION);
         fill(cx, top, cx + c.right, cy, GetSysColor(COLOR_ACTIVECAPTION));
         COLORREF fg = GetSysColor(COLOR_CAPTIONTEXT);
-        draw_text(cx + 4, top + (GetSystemMetrics(SM_CYCAPTION) - kCellH) / 2, w->text.c_str(), (int)w->text.size(),
+        draw_text(cx + 4, top + (GetSystemMetrics(SM_CYCAPTION) - kGlyphH) / 2, w->text.c_str(), (int)w->text.size(),
                   [&](int x, int y) {
                       if (x < cx + c.right && x >= 0 && y >= 0 && y < height) out[(size_t)y * width + x] = fg;
                   });

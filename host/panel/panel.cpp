@@ -259,9 +259,9 @@ class Session {
                 ok = command(line.substr(start, end - start)) && ok;
         }
         if (!stopped()) ok = command(line.substr(start)) && ok;
-        // A loop that the guard stopped has said so itself.
-        const bool quiet = stopped() || winapi::pump_until_quiet(kQuietMs);
-        if (!quiet && !stopped())
+        // The guard may stop the panel during this wait, which then ends at
+        // once: that is no busy panel.
+        if (!stopped() && !winapi::pump_until_quiet(kQuietMs) && !stopped())
             ok = fail(line, "the panel was still busy after " + std::to_string(winapi::kPatienceMs) + " ms");
         if (user_.late_failure()) ok = false;
         std::string why;

@@ -19,20 +19,21 @@
 //                      has made N steps (Mouse-Scroll mode scrolls meanwhile;
 //                      without steps, after 10000)
 //
-// On Linux menus and dialogs are answered through the stand-in's hooks. On
-// Windows a thread timer acts inside the platform's modal loops: it fills and
-// presses the real dialog's controls, and reads the real open menu, closes it
-// and sends the chosen item's command, as choosing it would. A shot there is
-// read from the screen: the menus open along the path (as the keyboard opens
-// them) or the dialog, with the panel behind them, once the picture holds
-// still; a menu or dialog that does not open, or a picture that cannot be
-// taken, fails the run.
+// The user inside the menu and the dialogs is winapi/testing/user.h's, on
+// both sides. A shot is taken once the picture holds still: on Linux the
+// stand-in draws the window with the menus open along the path, or the
+// dialog; on Windows it is read from the screen, the menus opened along the
+// path as the pointer opens them, or the dialog with the panel behind it. A
+// menu or dialog that does not open, or a picture that cannot be taken,
+// fails the run.
 #pragma once
 
 #include <windows.h>
 
 #include <sstream>
 #include <string>
+
+#include "winapi/testing/user.h"
 
 namespace qhost {
 
@@ -53,11 +54,17 @@ class UserActions {
     void note(UINT msg);
 
   private:
+    // The next menu's or dialog's user, from the command's words; false with
+    // *why set for words that make no sense.
+    bool arm_menu(std::istringstream &in, std::string *why);
+    bool arm_dialog(std::istringstream &in, std::string *why);
+
     HWND panel_;
     std::string out_;
     int anchor_x_ = 0;
     int steps_left_ = -1;  // steps until the pointer returns; -1: not counting
     int steps_seen_ = 0;   // steps since the last `steps` check
+    winapi::ModalUser menu_user_, dialog_user_;
 };
 
 }  // namespace qhost

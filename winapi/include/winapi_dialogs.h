@@ -7,7 +7,10 @@
  *   answer set with winapi_test_set_menu_answer (none: the menu is
  *   cancelled). A greyed or disabled item, or one inside a greyed or disabled
  *   submenu, cannot be chosen: choosing it cancels the menu, as a click on it
- *   would. The chosen command is posted to the owner as WM_COMMAND.
+ *   would. The chosen command is posted to the owner as WM_COMMAND. While
+ *   the answer runs the menu is open: the user can point along a path in it
+ *   (winapi_test_open_menu_path), and the stand-in draws it over the screen
+ *   (winapi_test_render_screen) as the platform shows one.
  * - A modal dialog's loop (DialogBoxParamA) dispatches what is queued; when
  *   the queue is empty it calls the user set with winapi_test_set_dialog_user,
  *   which acts on the dialog (types, clicks, presses keys). When no user is

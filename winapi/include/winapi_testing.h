@@ -62,6 +62,12 @@ WINAPI_STANDIN COLORREF winapi_test_bitmap_pixel(HBITMAP bitmap, int x, int y);
  * height COLORREFs): frame, caption with its title, client pixels, and the
  * horizontal scroll bar with its thumb. Returns FALSE on a size mismatch. */
 WINAPI_STANDIN BOOL winapi_test_render_window(HWND hwnd, COLORREF *out, int width, int height);
+/* Renders what the screen shows within `area` (screen coordinates) into out
+ * (its width * height COLORREFs): the desktop (COLOR_DESKTOP), over it the
+ * listed top-level windows in the order given, each as
+ * winapi_test_render_window draws it, and over them the open menus. FALSE
+ * for an empty area or a window that is not top-level. */
+WINAPI_STANDIN BOOL winapi_test_render_screen(const HWND *windows, int count, const RECT *area, COLORREF *out);
 
 /* Live objects that the program must free: pens, brushes, bitmaps (not stock
  * ones), memory and CreateDCA device contexts, image lists. */
@@ -105,10 +111,15 @@ typedef UINT (*WINAPI_MENU_ANSWER)(void *context, HMENU menu, int x, int y, HWND
 WINAPI_STANDIN void winapi_test_set_menu_answer(WINAPI_MENU_ANSWER answer, void *context);
 /* Menus alive (every submenu counts). */
 WINAPI_STANDIN int winapi_test_menus(void);
-/* The command of the item at the end of a path of item texts joined by '/'
- * (a text may itself hold '/'), e.g. ">>/Wth/1/2 S.W.\t(F2)"; 0 when the path
- * leads nowhere or to a submenu. */
-WINAPI_STANDIN UINT winapi_test_menu_find(HMENU menu, const char *path);
+/* While a menu is open (inside its answer): the user's pointer goes over the
+ * item at positions[0] of the menu, which lights it and, when more positions
+ * follow, opens its submenu beside it, then over positions[1] there, and so
+ * on, as on the platform. Replaces what was lit before; count 0 lights
+ * nothing. FALSE when no menu is open. */
+WINAPI_STANDIN BOOL winapi_test_open_menu_path(const int *positions, int count);
+/* How many menus are open (none outside an answer), and the screen
+ * rectangles of the first `max` of them, the top menu first, into rects. */
+WINAPI_STANDIN int winapi_test_open_menus(RECT *rects, int max);
 
 /* Acts on an open modal dialog in the user's place whenever its loop finds
  * the queue empty. Returns FALSE when it has nothing more to do; the dialog

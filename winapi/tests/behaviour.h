@@ -13,7 +13,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,35 +38,6 @@ int pump(int limit = 1000);
 
 // Whether a message of this kind waits for hwnd (its children included).
 bool waiting(HWND hwnd, UINT msg, MSG *out = nullptr);
-
-// A user inside the next modal loop, armed until it goes out of scope. On
-// Windows a thread timer, which the platform's loop dispatches, finds the open
-// popup menu or dialog of this thread and acts on it; on Linux the stand-in's
-// hooks for menus and dialogs call the same action.
-class ModalUser {
-public:
-    // Presses these keys (VK_DOWN, VK_RIGHT, VK_RETURN, VK_ESCAPE) in the next
-    // popup menu that `owner` tracks. On Linux the keys walk the menu as the
-    // platform's menu does (Down: the next item that is no separator, from
-    // none to the first; Right or Return on a submenu: into it, on its first
-    // item; Return: that item; Escape: none) and give the stand-in the item.
-    static ModalUser menu(HWND owner, const std::vector<int> &keys);
-    // Calls act with the next modal dialog once its loop runs. If the dialog
-    // is still open after that, it gets WM_CLOSE, as from its close box.
-    static ModalUser dialog(std::function<void(HWND)> act);
-
-    ModalUser(ModalUser &&other) noexcept;
-    ModalUser &operator=(ModalUser &&) = delete;
-    ~ModalUser();
-    // Whether the menu or dialog opened and the user acted on it.
-    bool acted() const;
-
-    struct Plan;
-
-private:
-    explicit ModalUser(Plan *plan) : plan_(plan) {}
-    Plan *plan_;
-};
 
 // A 32-bit bitmap in a memory context: a drawing surface whose pixels read
 // back with GetPixel on both sides.

@@ -1,13 +1,14 @@
 // Behaviour of modal dialogs and their controls, on both sides: the loop and
 // how it ends, the owner disabled meanwhile, edits, and up-down buddies.
-#include "behaviour.h"
+#include "winapi/tests/behaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "winapi/tests/fixture.h"
+#include "winapi/testing/user.h"
 
 #ifndef EN_SETFOCUS  // the stand-in's edits send neither
 #define EN_SETFOCUS 0x0100
@@ -66,7 +67,7 @@ protected:
     // Runs the fixture's dialog with this user; returns what EndDialog gave.
     INT_PTR run(std::function<void(HWND)> act) {
         g_run = DialogRun{};
-        behaviour::ModalUser user = behaviour::ModalUser::dialog(std::move(act));
+        winapi::ModalUser user = winapi::ModalUser::dialog(std::move(act));
         INT_PTR r = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_SIZE), owner_, size_proc, 77);
         EXPECT_TRUE(user.acted());
         return r;

@@ -1,13 +1,14 @@
 // Behaviour of popup menus, on both sides: loading, building by position,
 // marks and greying, and what tracking one gives its owner.
-#include "behaviour.h"
+#include "winapi/tests/behaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "winapi/tests/fixture.h"
+#include "winapi/testing/user.h"
 
 namespace {
 
@@ -31,6 +32,13 @@ UINT marks(HMENU m, UINT pos) {
     mi.fMask = MIIM_FTYPE | MIIM_STATE;
     if (!GetMenuItemInfoA(m, pos, TRUE, &mi)) return (UINT)-1;
     return (mi.fState & (MFS_CHECKED | MFS_GRAYED)) | (mi.fType & MFT_RADIOCHECK);
+}
+
+// A user who presses these keys in the next menu that owner tracks.
+winapi::ModalUser pressing(HWND owner, std::vector<int> keys) {
+    winapi::MenuPlan plan;
+    plan.keys = std::move(keys);
+    return winapi::ModalUser::menu(owner, std::move(plan));
 }
 
 class Menus : public ::testing::Test {
@@ -163,7 +171,7 @@ TEST_F(Menus, TrackingPostsTheChosenCommandToTheOwner) {
         g_commands.clear();
         BOOL got;
         {
-            behaviour::ModalUser user = behaviour::ModalUser::menu(owner_, k.keys);
+            winapi::ModalUser user = pressing(owner_, k.keys);
             got = TrackPopupMenuEx(k.whole ? nested : wth, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON | k.flags, 150,
                                    80, owner_, nullptr);
             EXPECT_TRUE(user.acted()) << k.what;
@@ -178,7 +186,7 @@ TEST_F(Menus, TrackingPostsTheChosenCommandToTheOwner) {
     // The greying the panel sets by position holds in the menu it tracks.
     EnableMenuItem(wth, 0, MF_BYPOSITION | MF_GRAYED);
     {
-        behaviour::ModalUser user = behaviour::ModalUser::menu(owner_, {VK_DOWN, VK_RETURN});
+        winapi::ModalUser user = pressing(owner_, {VK_DOWN, VK_RETURN});
         EXPECT_EQ(TrackPopupMenuEx(wth, TPM_RETURNCMD, 150, 80, owner_, nullptr), 0);
     }
     DestroyMenu(m);

@@ -1,5 +1,5 @@
 // Behaviour of private profile files and the current directory, on both sides.
-#include "behaviour.h"
+#include "winapi/tests/behaviour.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(Profile, IntegersAreALeadingSignedNumberOrTheDefault) {
     write("[Skimreel]\r\nplain=12\r\nneg=-1\r\nspaced=  12abc \r\ntrailing=12abc\r\nword=abc\r\nplus=+5\r\n"
-          "empty=\r\nbig=4294967295\r\n");
+          "empty=\r\nbig=4294967295\r\nblank before =7\r\n");
     struct Case {
         const char *key;
         int def;
@@ -55,6 +55,7 @@ TEST_F(Profile, IntegersAreALeadingSignedNumberOrTheDefault) {
     } cases[] = {
         {"plain", 0, 12}, {"neg", 0, -1},   {"spaced", 0, 12},   {"trailing", 0, 12}, {"word", 9, 0},
         {"plus", 0, 5},   {"empty", 9, 9},  {"missing", 40, 40}, {"PLAIN", 0, 12},    {"big", 0, -1},
+        {"blank before", 0, 7},  // the blank between key and '=' is no part of the key
     };
     for (const Case &k : cases) EXPECT_EQ(get_int("Skimreel", k.key, k.def), k.want) << k.key;
     EXPECT_EQ(get_int("skimreel", "neg", 0), -1) << "sections ignore case";

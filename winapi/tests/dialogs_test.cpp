@@ -1,7 +1,6 @@
 // Menus, modal dialogs and their controls in the stand-in.
 #include <windows.h>
 #include <commctrl.h>
-#include <winapi_testing.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "winapi/include/winapi_testing.h"
+#include "winapi/testing/user.h"
+#include "winapi/tests/fixture.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ UINT answer(void *context, HMENU menu, int x, int y, HWND) {
     auto *a = static_cast<Answer *>(context);
     ++a->asked;
     a->at = POINT{x, y};
-    return a->path.empty() ? 0 : winapi_test_menu_find(menu, a->path.c_str());
+    return a->path.empty() ? 0 : winapi::menu_command(menu, a->path);
 }
 
 TEST_F(Ui, TrackPopupMenuTakesTheAnswer) {
@@ -154,9 +155,9 @@ TEST_F(Ui, TrackPopupMenuTakesTheAnswer) {
     winapi_test_pump(0);
     EXPECT_TRUE(g_commands.empty());
     // Paths that lead nowhere, or to a submenu.
-    EXPECT_EQ(winapi_test_menu_find(m, "Wth"), 0u);
-    EXPECT_EQ(winapi_test_menu_find(m, "Wth/1/3"), 0u);
-    EXPECT_EQ(winapi_test_menu_find(m, "?nicode"), 40080u);
+    EXPECT_EQ(winapi::menu_command(m, "Wth"), 0u);
+    EXPECT_EQ(winapi::menu_command(m, "Wth/1/3"), 0u);
+    EXPECT_EQ(winapi::menu_command(m, "?nicode"), 40080u);
     DestroyMenu(m);
 }
 

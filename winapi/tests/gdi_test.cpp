@@ -1,16 +1,16 @@
 // GDI of the stand-in: objects, selection, and the pixels each call draws.
 #include <windows.h>
-#include <winapi_testing.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "winapi/include/winapi_testing.h"
+
 namespace {
 
 const COLORREF kFace = RGB(240, 240, 240);
-const COLORREF kGreen = RGB(63, 255, 63);
 
 LRESULT CALLBACK plain_proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
 
@@ -61,63 +61,6 @@ protected:
         DeleteObject(b);
     }
 };
-
-TEST_F(Gdi, RectangleOutlinesWithPensOfEachWidth) {
-    HWND h = window(8, 7);
-    HDC dc = GetDC(h);
-    struct Case {
-        const char *what;
-        int pen_width;
-        bool null_pen;
-        int brush;  // stock brush index
-        const char *want;
-    } cases[] = {
-        {"1-pixel pen, hollow", 1, false, NULL_BRUSH,
-         "........\n"
-         ".gggggg.\n"
-         ".g....g.\n"
-         ".g....g.\n"
-         ".g....g.\n"
-         ".gggggg.\n"
-         "........\n"},
-        {"2-pixel pen straddles the outline, the extra pixel up and left", 2, false, NULL_BRUSH,
-         "ggggggg.\n"
-         "ggggggg.\n"
-         "gg...gg.\n"
-         "gg...gg.\n"
-         "ggggggg.\n"
-         "ggggggg.\n"
-         "........\n"},
-        {"null pen fills one less right and bottom", 1, true, BLACK_BRUSH,
-         "........\n"
-         ".KKKKK..\n"
-         ".KKKKK..\n"
-         ".KKKKK..\n"
-         ".KKKKK..\n"
-         "........\n"
-         "........\n"},
-        {"pen with stock black brush", 1, false, BLACK_BRUSH,
-         "........\n"
-         ".gggggg.\n"
-         ".gKKKKg.\n"
-         ".gKKKKg.\n"
-         ".gKKKKg.\n"
-         ".gggggg.\n"
-         "........\n"},
-    };
-    for (const Case &k : cases) {
-        clear(dc, 8, 7, kFace);
-        HPEN pen = k.null_pen ? (HPEN)GetStockObject(NULL_PEN) : CreatePen(PS_SOLID, k.pen_width, kGreen);
-        HGDIOBJ old_pen = SelectObject(dc, pen);
-        HGDIOBJ old_brush = SelectObject(dc, GetStockObject(k.brush));
-        EXPECT_TRUE(Rectangle(dc, 1, 1, 7, 6));
-        SelectObject(dc, old_pen);
-        SelectObject(dc, old_brush);
-        DeleteObject(pen);
-        EXPECT_EQ(picture(h, 8, 7, {{kFace, '.'}, {kGreen, 'g'}, {0, 'K'}}), k.want) << k.what;
-    }
-    ReleaseDC(h, dc);
-}
 
 TEST_F(Gdi, FillRectTakesBrushesAndSystemColourIndices) {
     HWND h = window(4, 2);

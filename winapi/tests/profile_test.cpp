@@ -1,6 +1,5 @@
 // Private profile files of the stand-in: real files, the platform's parsing.
 #include <windows.h>
-#include <winapi_testing.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "winapi/include/winapi_testing.h"
 
 namespace {
 
@@ -37,24 +38,6 @@ protected:
     fs::path dir_;
     std::string path_;
 };
-
-TEST_F(Profile, IntegersAreALeadingSignedNumberOrTheDefault) {
-    write("[Skimreel]\r\nplain=12\r\nneg=-1\r\nspaced =  7 \r\ntrailing=12abc\r\nword=abc\r\nplus=+5\r\n"
-          "empty=\r\nbig=4294967295\r\n");
-    struct Case {
-        const char *key;
-        int def;
-        int want;
-    } cases[] = {
-        {"plain", 0, 12}, {"neg", 0, -1},    {"spaced", 0, 7},  {"trailing", 0, 12},     {"word", 9, 0},
-        {"plus", 0, 5},   {"empty", 9, 9},   {"missing", 40, 40}, {"PLAIN", 0, 12},      {"big", 0, -1},
-    };
-    for (const Case &k : cases)
-        EXPECT_EQ((int)GetPrivateProfileIntA("Skimreel", k.key, k.def, path_.c_str()), k.want) << k.key;
-    EXPECT_EQ((int)GetPrivateProfileIntA("skimreel", "neg", 0, path_.c_str()), -1) << "sections ignore case";
-    EXPECT_EQ((int)GetPrivateProfileIntA("Other", "plain", 3, path_.c_str()), 3);
-    EXPECT_EQ((int)GetPrivateProfileIntA("Skimreel", "plain", 3, (dir_.string() + "\\none.ini").c_str()), 3);
-}
 
 TEST_F(Profile, StringsAreTrimmedTruncatedAndDefaulted) {
     write("; comment\n[Skimreel]\ninterval= 5,15,30 \nquoted=\"a b\"\n[Next]\ninterval=1\n");

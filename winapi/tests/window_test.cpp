@@ -1,11 +1,12 @@
 // Windows, messages, timers, scroll bars and the pointer of the stand-in.
 #include <windows.h>
-#include <winapi_testing.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "winapi/include/winapi_testing.h"
 
 namespace {
 
@@ -299,48 +300,22 @@ TEST_F(Windows, InvalidatingAParentReachesTheChildrenUnderIt) {
     }
 }
 
-TEST_F(Windows, TitleGoesThroughTheWindowProcedure) {
+// The test control for a drag of the thumb (the clamping itself is the
+// behaviour suite's): the track position shows until the program sets the
+// position, as it does when the drag ends.
+TEST_F(Windows, ADragOfTheThumbReportsItsTrackUntilThePositionIsSet) {
     HWND h = panel();
-    g_seen.clear();
-    ASSERT_TRUE(SetWindowTextA(h, "Skimreel  [ 1 - 6 / 100 ]"));
-    EXPECT_EQ(messages_to(h), (std::vector<UINT>{WM_SETTEXT}));
-    char buf[64];
-    EXPECT_EQ(GetWindowTextA(h, buf, sizeof buf), 25);
-    EXPECT_STREQ(buf, "Skimreel  [ 1 - 6 / 100 ]");
-    EXPECT_EQ(GetWindowTextA(h, buf, 5), 4);
-    EXPECT_STREQ(buf, "Skim");
-    EXPECT_EQ(GetWindowTextLengthA(h), 25);
-}
-
-TEST_F(Windows, ScrollInfoIsClamped) {
-    HWND h = panel();
-    struct Case {
-        const char *what;
-        UINT mask;
-        int min, max;
-        UINT page;
-        int pos;
-        int want_pos;
-        UINT want_page;
-    } cases[] = {
-        {"plain", SIF_RANGE | SIF_PAGE | SIF_POS, 0, 90, 1, 90, 90, 1},
-        {"position above max - page + 1", SIF_RANGE | SIF_PAGE | SIF_POS, 0, 90, 11, 90, 80, 11},
-        {"negative position", SIF_POS, 0, 0, 0, -5, 0, 11},
-        {"page larger than the range", SIF_RANGE | SIF_PAGE | SIF_POS, 0, 9, 50, 3, 0, 10},
-        {"single position", SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 1, 7, 0, 1},
-    };
-    for (const Case &k : cases) {
-        SCROLLINFO si{sizeof si, k.mask, k.min, k.max, k.page, k.pos, 0};
-        EXPECT_EQ(SetScrollInfo(h, SB_HORZ, &si, TRUE), k.want_pos) << k.what;
-        SCROLLINFO out{sizeof out, SIF_ALL, 0, 0, 0, 0, 0};
-        ASSERT_TRUE(GetScrollInfo(h, SB_HORZ, &out));
-        EXPECT_EQ(out.nPos, k.want_pos) << k.what;
-        EXPECT_EQ(out.nPage, k.want_page) << k.what;
-    }
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 90, 11, 10, 0};
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
     winapi_test_set_scroll_track(h, SB_HORZ, 42);
-    SCROLLINFO t{sizeof t, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    GetScrollInfo(h, SB_HORZ, &t);
+    SCROLLINFO t{sizeof t, SIF_POS | SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(h, SB_HORZ, &t));
+    EXPECT_EQ(t.nPos, 10);
     EXPECT_EQ(t.nTrackPos, 42);
+    SetScrollPos(h, SB_HORZ, 42, TRUE);
+    SetScrollPos(h, SB_HORZ, 20, TRUE);
+    ASSERT_TRUE(GetScrollInfo(h, SB_HORZ, &t));
+    EXPECT_EQ(t.nTrackPos, 20) << "the drag is over";
 }
 
 TEST_F(Windows, AScrollBarHidesWhenNotNeededUnlessKeptShown) {
