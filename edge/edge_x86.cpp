@@ -20,12 +20,21 @@ namespace edge {
 namespace {
 
 #define QP_EDGE_SSE2 __attribute__((target("sse2"), always_inline)) inline
-#define QP_EDGE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define QP_EDGE_AVX2 __attribute__((target("avx2,prfchw"), always_inline)) inline
 
 // Asks for the newest row a loop reads well before it gets there; the
 // hardware's own prefetch alone leaves these loops waiting on the cache.
 constexpr int kAhead = 512;  // samples
 QP_EDGE_SSE2 void prefetch(const int16_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + kAhead), _MM_HINT_T0); }
+
+// The same for the output rows, for writing: a store to a line that is not
+// in the cache waits for the line to be read first, and the AVX2 and AVX-512
+// loops spent more time on that than on their arithmetic (seven against
+// seven with AVX-512: 1.86 times a memcpy of the frame without, 1.36 with).
+// Every processor that runs these kernels decodes PREFETCHW; those before
+// Broadwell take it as a no-op.
+#define QP_EDGE_PREFETCH_W __attribute__((target("prfchw"), always_inline)) inline
+QP_EDGE_PREFETCH_W void prefetch_w(int16_t *p) { __builtin_prefetch(p + kAhead, 1); }
 
 // ----- 8 and 4 lanes
 
@@ -259,8 +268,10 @@ QP_EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int
                           const Sse2Consts &c4) {
     __m256i out[Rows];
     for (; j + 16 <= m; j += 16) {
-        if (j % 32 == 0)  // once a cache line, for each row that no block before has read
+        if (j % 32 == 0) {  // once a cache line, for each row that no block before has read
             for (int i = 1; i <= Rows; ++i) prefetch(src + i * ps + j);
+            for (int i = 0; i < Rows; ++i) prefetch_w(dst + i * ps + j);
+        }
         for (int i = 0; i < Rows; ++i) out[i] = lanes_avx2<Kind>(src + i * ps + j, ps, c);
         for (int i = 0; i < Rows; ++i) store_avx2(dst + i * ps + j, out[i]);
     }
@@ -285,6 +296,7 @@ QP_EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const i
     int j = 0;
     for (; j + 16 <= n; j += 16) {
         for (int i = 0; i < Rows; ++i) prefetch(s + (i + (Kind == 0 ? 1 : 2)) * ps + j);
+        if (Out && j % 32 == 0) for (int i = 0; i < Rows; ++i) prefetch_w(d[i] + j);
         __m256i qv[Rows], out[Rows];
         for (int i = 0; i < Rows; ++i) {
             const TapsAvx2 at = {s + i * ps + j, ps};
@@ -304,6 +316,7 @@ QP_EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, con
                                 int n, const Avx2Consts &c, const Sse2Consts &c4) {
     for (; j + 16 <= n; j += 16) {
         prefetch(s + (Kind == 0 ? 1 : 2) * ps + j);
+        if (Out && j % 32 == 0) prefetch_w(d + j);
         shared_step_avx2<Kind, Out>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
     }
     shared_tail_sse2<Kind, Out>(d, q, p, s, ps, j, n, c4);
@@ -315,7 +328,7 @@ QP_EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, con
 // than with AVX2's two rows, in both builds; two rows of 32 lanes, and 32
 // lanes for the smaller neighbourhoods, measured no faster than 16.
 
-#define QP_EDGE_AVX512 __attribute__((target("avx2,avx512f,avx512bw"), always_inline)) inline
+#define QP_EDGE_AVX512 __attribute__((target("avx2,avx512f,avx512bw,prfchw"), always_inline)) inline
 
 struct Avx512Consts {
     __m512i k, s, up, lo;
@@ -357,7 +370,7 @@ QP_EDGE_AVX512 __m512i finish_avx512(__m512i p, __m512i q, __m512i centre, const
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 template <bool Out>
-__attribute__((target("avx2,avx512f,avx512bw"))) void shared_row7_avx512(int16_t *d, int16_t *q, const int16_t *p,
+__attribute__((target("avx2,avx512f,avx512bw,prfchw"))) void shared_row7_avx512(int16_t *d, int16_t *q, const int16_t *p,
                                                                          const int16_t *s, ptrdiff_t ps, int n,
                                                                          const Consts &ec) {
     const Sse2Consts c4 = consts_sse2(ec);
@@ -366,6 +379,7 @@ __attribute__((target("avx2,avx512f,avx512bw"))) void shared_row7_avx512(int16_t
     int j = 0;
     for (; j + 32 <= n; j += 32) {
         prefetch(s + 2 * ps + j);
+        if (Out) prefetch_w(d + j);
         const __m512i qv = scaled_q7_avx512(s + j, ps, c.k);
         _mm512_storeu_si512(q + j, qv);
         if (Out) _mm512_storeu_si512(at_out<Out>(d, j), finish_avx512(load_avx512(at_out<Out>(p, j)), qv, load_avx512(s + j), c));
@@ -405,16 +419,19 @@ struct IsaSse2 {
 };
 
 struct IsaAvx2 {
-    static constexpr int block_rows = 4;
+    // Four rows keep 16 registers busy; in the eight of 32-bit x86 they
+    // spill, and two rows measured 10% faster there (two against two: 1.18
+    // against 1.29 times a memcpy, three against three: 1.34 against 1.50).
+    static constexpr int block_rows = sizeof(void *) == 4 ? 2 : 4;
 
     template <int Kind, int Rows>
-    static __attribute__((target("avx2"))) void block(int16_t *dst, const int16_t *src, ptrdiff_t ps, int m,
+    static __attribute__((target("avx2,prfchw"))) void block(int16_t *dst, const int16_t *src, ptrdiff_t ps, int m,
                                                       const Consts &ec) {
         block_avx2<Kind, Rows>(dst, src, ps, 0, m, consts_avx2(ec), consts_sse2(ec));
     }
 
     template <int Kind, bool Out>
-    static __attribute__((target("avx2"))) void shared_row(int16_t *d, int16_t *q, const int16_t *p,
+    static __attribute__((target("avx2,prfchw"))) void shared_row(int16_t *d, int16_t *q, const int16_t *p,
                                                            const int16_t *s, ptrdiff_t ps, int n,
                                                            const Consts &ec) {
         const Sse2Consts c4 = consts_sse2(ec);
@@ -425,7 +442,7 @@ struct IsaAvx2 {
     static constexpr int shared_rows = 2;
 
     template <int Kind, bool Out, int Rows>
-    static __attribute__((target("avx2"))) void shared_block(int16_t *const *d, int16_t *const *q,
+    static __attribute__((target("avx2,prfchw"))) void shared_block(int16_t *const *d, int16_t *const *q,
                                                              const int16_t *const *p, const int16_t *s,
                                                              ptrdiff_t ps, int n, const Consts &ec) {
         shared_rows_avx2<Kind, Out, Rows>(d, q, p, s, ps, n, consts_avx2(ec), consts_sse2(ec));
