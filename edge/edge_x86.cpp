@@ -111,7 +111,7 @@ QP_EDGE_SSE2 __m128i scaled_q_sse2(const TapsSse2<Half> &at, __m128i k) {
 // The output samples from P', Q' and the samples themselves.
 QP_EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const Sse2Consts &c) {
     const __m128i d = _mm_sub_epi16(p, q);  // cannot saturate: |P'|, |Q'| <= 10923
-    const __m128i m = _mm_cmpgt_epi16(_mm_setzero_si128(), d);
+    const __m128i m = _mm_srai_epi16(d, 15);  // all ones where d < 0; a shift holds no zero register
     __m128i a = _mm_xor_si128(d, m);
     a = _mm_adds_epu16(a, c.up);
     a = _mm_subs_epu16(a, c.lo);
@@ -247,7 +247,7 @@ QP_EDGE_AVX2 __m256i scaled_q_avx2(const TapsAvx2 &at, __m256i k) {
 
 QP_EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const Avx2Consts &c) {
     const __m256i d = _mm256_sub_epi16(p, q);
-    const __m256i m = _mm256_cmpgt_epi16(_mm256_setzero_si256(), d);
+    const __m256i m = _mm256_srai_epi16(d, 15);
     __m256i a = _mm256_xor_si256(d, m);
     a = _mm256_adds_epu16(a, c.up);
     a = _mm256_subs_epu16(a, c.lo);
