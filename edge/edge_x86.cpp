@@ -439,7 +439,9 @@ struct IsaAvx2 {
         shared_tail_avx2<Kind, Out>(d, q, p, s, ps, 0, n, consts_avx2(ec), c4);
     }
 
-    static constexpr int shared_rows = 2;
+    // Two rows share their loads with 16 registers; with eight, one row
+    // measured faster (seven against seven: 1.70 against 1.85 times a memcpy).
+    static constexpr int shared_rows = sizeof(void *) == 4 ? 1 : 2;
 
     template <int Kind, bool Out, int Rows>
     static __attribute__((target("avx2,prfchw"))) void shared_block(int16_t *const *d, int16_t *const *q,
