@@ -18,6 +18,10 @@
 #include <span>
 
 #if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+#if defined(__i386__) || defined(__x86_64__)
 #define QP_X86 1
 #else
 #define QP_X86 0
@@ -32,6 +36,7 @@ enum class Isa {
     kSsse3,
     kAvx2,
     kAvx512bw,  // AVX-512 F and BW
+    kErms,      // fast REP MOVSB and REP STOSB for blocks of any size and alignment
 };
 
 // Whether this processor (and its system) runs the instructions of isa. Safe
@@ -45,6 +50,10 @@ inline bool has(Isa isa) {
     case Isa::kSsse3: return __builtin_cpu_supports("ssse3");
     case Isa::kAvx2: return __builtin_cpu_supports("avx2");
     case Isa::kAvx512bw: return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    case Isa::kErms: {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 9)) != 0;
+    }
     }
     return false;
 #else

@@ -200,6 +200,7 @@ constexpr Impl kImpls[] = {
 #if QP_X86
     {"sse2", kernel_sse2, cpu::Isa::kSse2},
     {"avx2", kernel_avx2, cpu::Isa::kAvx2},
+    {"avx512", kernel_avx512, cpu::Isa::kAvx512bw},
 #endif
 };
 }  // namespace

@@ -20,12 +20,21 @@ namespace edge {
 namespace {
 
 #define QP_EDGE_SSE2 __attribute__((target("sse2"), always_inline)) inline
-#define QP_EDGE_AVX2 __attribute__((target("avx2"), always_inline)) inline
+#define QP_EDGE_AVX2 __attribute__((target("avx2,prfchw"), always_inline)) inline
 
 // Asks for the newest row a loop reads well before it gets there; the
 // hardware's own prefetch alone leaves these loops waiting on the cache.
 constexpr int kAhead = 512;  // samples
 QP_EDGE_SSE2 void prefetch(const int16_t *p) { _mm_prefetch(reinterpret_cast<const char *>(p + kAhead), _MM_HINT_T0); }
+
+// The same for the output rows, for writing: a store to a line that is not
+// in the cache waits for the line to be read first, and the AVX2 and AVX-512
+// loops spent more time on that than on their arithmetic (seven against
+// seven with AVX-512: 1.86 times a memcpy of the frame without, 1.36 with).
+// Every processor that runs these kernels decodes PREFETCHW; those before
+// Broadwell take it as a no-op.
+#define QP_EDGE_PREFETCH_W __attribute__((target("prfchw"), always_inline)) inline
+QP_EDGE_PREFETCH_W void prefetch_w(int16_t *p) { __builtin_prefetch(p + kAhead, 1); }
 
 // ----- 8 and 4 lanes
 
@@ -102,7 +111,7 @@ QP_EDGE_SSE2 __m128i scaled_q_sse2(const TapsSse2<Half> &at, __m128i k) {
 // The output samples from P', Q' and the samples themselves.
 QP_EDGE_SSE2 __m128i finish_sse2(__m128i p, __m128i q, __m128i centre, const Sse2Consts &c) {
     const __m128i d = _mm_sub_epi16(p, q);  // cannot saturate: |P'|, |Q'| <= 10923
-    const __m128i m = _mm_cmpgt_epi16(_mm_setzero_si128(), d);
+    const __m128i m = _mm_srai_epi16(d, 15);  // all ones where d < 0; a shift holds no zero register
     __m128i a = _mm_xor_si128(d, m);
     a = _mm_adds_epu16(a, c.up);
     a = _mm_subs_epu16(a, c.lo);
@@ -238,7 +247,7 @@ QP_EDGE_AVX2 __m256i scaled_q_avx2(const TapsAvx2 &at, __m256i k) {
 
 QP_EDGE_AVX2 __m256i finish_avx2(__m256i p, __m256i q, __m256i centre, const Avx2Consts &c) {
     const __m256i d = _mm256_sub_epi16(p, q);
-    const __m256i m = _mm256_cmpgt_epi16(_mm256_setzero_si256(), d);
+    const __m256i m = _mm256_srai_epi16(d, 15);
     __m256i a = _mm256_xor_si256(d, m);
     a = _mm256_adds_epu16(a, c.up);
     a = _mm256_subs_epu16(a, c.lo);
@@ -259,8 +268,10 @@ QP_EDGE_AVX2 void block_avx2(int16_t *dst, const int16_t *src, ptrdiff_t ps, int
                           const Sse2Consts &c4) {
     __m256i out[Rows];
     for (; j + 16 <= m; j += 16) {
-        if (j % 32 == 0)  // once a cache line, for each row that no block before has read
+        if (j % 32 == 0) {  // once a cache line, for each row that no block before has read
             for (int i = 1; i <= Rows; ++i) prefetch(src + i * ps + j);
+            for (int i = 0; i < Rows; ++i) prefetch_w(dst + i * ps + j);
+        }
         for (int i = 0; i < Rows; ++i) out[i] = lanes_avx2<Kind>(src + i * ps + j, ps, c);
         for (int i = 0; i < Rows; ++i) store_avx2(dst + i * ps + j, out[i]);
     }
@@ -285,6 +296,7 @@ QP_EDGE_AVX2 void shared_rows_avx2(int16_t *const *d, int16_t *const *q, const i
     int j = 0;
     for (; j + 16 <= n; j += 16) {
         for (int i = 0; i < Rows; ++i) prefetch(s + (i + (Kind == 0 ? 1 : 2)) * ps + j);
+        if (Out && j % 32 == 0) for (int i = 0; i < Rows; ++i) prefetch_w(d[i] + j);
         __m256i qv[Rows], out[Rows];
         for (int i = 0; i < Rows; ++i) {
             const TapsAvx2 at = {s + i * ps + j, ps};
@@ -304,10 +316,79 @@ QP_EDGE_AVX2 void shared_tail_avx2(int16_t *d, int16_t *q, const int16_t *p, con
                                 int n, const Avx2Consts &c, const Sse2Consts &c4) {
     for (; j + 16 <= n; j += 16) {
         prefetch(s + (Kind == 0 ? 1 : 2) * ps + j);
+        if (Out && j % 32 == 0) prefetch_w(d + j);
         shared_step_avx2<Kind, Out>(at_out<Out>(d, j), q + j, at_out<Out>(p, j), s + j, ps, c);
     }
     shared_tail_sse2<Kind, Out>(d, q, p, s, ps, j, n, c4);
 }
+
+// ----- 32 lanes, for seven against seven: half the loads and instructions
+// per sample of 16 lanes, and on one row at a time no more than the eight
+// vector registers of 32-bit x86. A full HD frame took 10 to 15% less time
+// than with AVX2's two rows, in both builds; two rows of 32 lanes, and 32
+// lanes for the smaller neighbourhoods, measured no faster than 16.
+
+#define QP_EDGE_AVX512 __attribute__((target("avx2,avx512f,avx512bw,prfchw"), always_inline)) inline
+
+struct Avx512Consts {
+    __m512i k, s, up, lo;
+};
+
+QP_EDGE_AVX512 Avx512Consts consts_avx512(const Consts &ec) {
+    return {_mm512_set1_epi16(ec.k), _mm512_set1_epi16(ec.s), _mm512_set1_epi16(int16_t(ec.up)),
+            _mm512_set1_epi16(int16_t(ec.lo))};
+}
+
+QP_EDGE_AVX512 __m512i load_avx512(const int16_t *p) { return _mm512_loadu_si512(p); }
+
+// Q' of seven against seven.
+QP_EDGE_AVX512 __m512i scaled_q7_avx512(const int16_t *s, ptrdiff_t ps, __m512i k) {
+    const int16_t *const below = s + ps, *const two_below = s + 2 * ps;
+    __m512i q = _mm512_adds_epi16(load_avx512(s + 3), load_avx512(s + 6));
+    q = _mm512_adds_epi16(q, load_avx512(below));
+    q = _mm512_adds_epi16(q, load_avx512(below + 3));
+    q = _mm512_adds_epi16(q, load_avx512(below + 6));
+    q = _mm512_adds_epi16(q, load_avx512(two_below));
+    q = _mm512_adds_epi16(q, load_avx512(two_below + 3));
+    return _mm512_mulhi_epi16(q, k);
+}
+
+QP_EDGE_AVX512 __m512i finish_avx512(__m512i p, __m512i q, __m512i centre, const Avx512Consts &c) {
+    const __m512i d = _mm512_sub_epi16(p, q);
+    const __m512i m = _mm512_srai_epi16(d, 15);  // all ones where d < 0
+    __m512i a = _mm512_xor_si512(d, m);
+    a = _mm512_adds_epu16(a, c.up);
+    a = _mm512_subs_epu16(a, c.lo);
+    const __m512i e = _mm512_slli_epi16(_mm512_xor_si512(a, m), 2);
+    return _mm512_subs_epi16(centre, _mm512_mulhi_epi16(e, c.s));
+}
+
+// GCC 12's AVX-512 intrinsics start some results from a deliberately
+// undefined register, which its own uninitialised-use warnings then flag.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+template <bool Out>
+__attribute__((target("avx2,avx512f,avx512bw,prfchw"))) void shared_row7_avx512(int16_t *d, int16_t *q, const int16_t *p,
+                                                                         const int16_t *s, ptrdiff_t ps, int n,
+                                                                         const Consts &ec) {
+    const Sse2Consts c4 = consts_sse2(ec);
+    shared_lead_sse2<2>(q, s, ps, c4);
+    const Avx512Consts c = consts_avx512(ec);
+    int j = 0;
+    for (; j + 32 <= n; j += 32) {
+        prefetch(s + 2 * ps + j);
+        if (Out) prefetch_w(d + j);
+        const __m512i qv = scaled_q7_avx512(s + j, ps, c.k);
+        _mm512_storeu_si512(q + j, qv);
+        if (Out) _mm512_storeu_si512(at_out<Out>(d, j), finish_avx512(load_avx512(at_out<Out>(p, j)), qv, load_avx512(s + j), c));
+    }
+    _mm256_zeroupper();  // the SSE2 code below must not run with the upper halves in use
+    shared_tail_sse2<2, Out>(d, q, p, s, ps, j, n, c4);
+}
+
+#pragma GCC diagnostic pop
 
 // ----- One kernel per instruction set. Each call builds its constants, so
 // the row loops below stay free of any instruction set.
@@ -338,16 +419,19 @@ struct IsaSse2 {
 };
 
 struct IsaAvx2 {
-    static constexpr int block_rows = 4;
+    // Four rows keep 16 registers busy; in the eight of 32-bit x86 they
+    // spill, and two rows measured 10% faster there (two against two: 1.18
+    // against 1.29 times a memcpy, three against three: 1.34 against 1.50).
+    static constexpr int block_rows = sizeof(void *) == 4 ? 2 : 4;
 
     template <int Kind, int Rows>
-    static __attribute__((target("avx2"))) void block(int16_t *dst, const int16_t *src, ptrdiff_t ps, int m,
+    static __attribute__((target("avx2,prfchw"))) void block(int16_t *dst, const int16_t *src, ptrdiff_t ps, int m,
                                                       const Consts &ec) {
         block_avx2<Kind, Rows>(dst, src, ps, 0, m, consts_avx2(ec), consts_sse2(ec));
     }
 
     template <int Kind, bool Out>
-    static __attribute__((target("avx2"))) void shared_row(int16_t *d, int16_t *q, const int16_t *p,
+    static __attribute__((target("avx2,prfchw"))) void shared_row(int16_t *d, int16_t *q, const int16_t *p,
                                                            const int16_t *s, ptrdiff_t ps, int n,
                                                            const Consts &ec) {
         const Sse2Consts c4 = consts_sse2(ec);
@@ -355,13 +439,29 @@ struct IsaAvx2 {
         shared_tail_avx2<Kind, Out>(d, q, p, s, ps, 0, n, consts_avx2(ec), c4);
     }
 
-    static constexpr int shared_rows = 2;
+    // Two rows share their loads with 16 registers; with eight, one row
+    // measured faster (seven against seven: 1.70 against 1.85 times a memcpy).
+    static constexpr int shared_rows = sizeof(void *) == 4 ? 1 : 2;
 
     template <int Kind, bool Out, int Rows>
-    static __attribute__((target("avx2"))) void shared_block(int16_t *const *d, int16_t *const *q,
+    static __attribute__((target("avx2,prfchw"))) void shared_block(int16_t *const *d, int16_t *const *q,
                                                              const int16_t *const *p, const int16_t *s,
                                                              ptrdiff_t ps, int n, const Consts &ec) {
         shared_rows_avx2<Kind, Out, Rows>(d, q, p, s, ps, n, consts_avx2(ec), consts_sse2(ec));
+    }
+};
+
+// 32 lanes for seven against seven, one row at a time; AVX2 for the rest.
+struct IsaAvx512 : IsaAvx2 {
+    static constexpr int shared_rows = 1;
+
+    template <int Kind, bool Out>
+    static void shared_row(int16_t *d, int16_t *q, const int16_t *p, const int16_t *s, ptrdiff_t ps, int n,
+                           const Consts &ec) {
+        if constexpr (Kind == 2)
+            shared_row7_avx512<Out>(d, q, p, s, ps, n, ec);
+        else
+            IsaAvx2::shared_row<Kind, Out>(d, q, p, s, ps, n, ec);
     }
 };
 
@@ -431,6 +531,9 @@ void kernel_sse2(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const Pa
 }
 void kernel_avx2(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const Params *p) {
     simd_kernel<IsaAvx2>(dst, src, pitch, w, h, p);
+}
+void kernel_avx512(PIXEL_YC *dst, PIXEL_YC *src, int pitch, int w, int h, const Params *p) {
+    simd_kernel<IsaAvx512>(dst, src, pitch, w, h, p);
 }
 
 }  // namespace edge

@@ -1,9 +1,11 @@
 // fill: blackens bands along the four edges of the frame and, with "Center
 // video" on, moves the picture between the bands to the middle of the frame.
 
+#include <cstdint>
 #include <cstring>
 
-#include "fill.h"
+#include "cpu/cpu.h"
+#include "fill/fill.h"
 
 // ---------------------------------------------------------------------------
 // Table and tracks
@@ -41,6 +43,61 @@ static PIXEL_YC *asm_ycp2;  // current destination row of a copy
 static int asm_c;           // whole 32-bit words per row
 static int asm_c2;          // bytes left over per row (0 or 2)
 
+namespace {
+
+// One row of asm_c 32-bit words and asm_c2 bytes: cleared, or moved as
+// memmove moves it. The C library's routines are the host's: Wine's took
+// more than twice as long as the processor's own string instructions for the
+// same bands, on processors that run REP STOSB and REP MOVSB fast for any
+// size and alignment. Processors without that keep the library's, and so do
+// the sanitizer builds, which check every byte that the library writes.
+void store_row_c(PIXEL_YC *row) { std::memset(row, 0, size_t(asm_c) * 4 + size_t(asm_c2)); }
+void move_row_c(PIXEL_YC *to, const PIXEL_YC *from) { std::memmove(to, from, size_t(asm_c) * 4 + size_t(asm_c2)); }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QP_FILL_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QP_FILL_SANITIZED 1
+#endif
+#if QP_X86 && !defined(QP_FILL_SANITIZED)
+#define QP_FILL_STRINGS 1
+void store_row_erms(PIXEL_YC *row) {
+    void *d = row;
+    size_t n = size_t(asm_c) * 4 + size_t(asm_c2);
+    __asm__ volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(0) : "memory");
+}
+
+void move_row_erms(PIXEL_YC *to, const PIXEL_YC *from) {
+    size_t n = size_t(asm_c) * 4 + size_t(asm_c2);
+    if (uintptr_t(to) > uintptr_t(from) && uintptr_t(to) < uintptr_t(from) + n) {
+        move_row_c(to, from);  // a forward move would overwrite what it has yet to read
+        return;
+    }
+    void *t = to;
+    const void *f = from;
+    __asm__ volatile("rep movsb" : "+D"(t), "+S"(f), "+c"(n) : : "memory");
+}
+#endif
+
+struct RowImpl {
+    const char *name;
+    void (*store)(PIXEL_YC *row);
+    void (*move)(PIXEL_YC *to, const PIXEL_YC *from);
+    cpu::Isa isa;
+};
+constexpr RowImpl kRowImpls[] = {
+    {"c", store_row_c, move_row_c, cpu::Isa::kPlain},
+#if defined(QP_FILL_STRINGS)
+    {"erms", store_row_erms, move_row_erms, cpu::Isa::kErms},
+#endif
+};
+const RowImpl &row_impl = cpu::best(std::span<const RowImpl>(kRowImpls));
+
+}  // namespace
+
 // Copies a w x h block from ycp to ycp2, both with the pitch max_w. Returns 1.
 int pixel_yc_copy(PIXEL_YC *ycp2, PIXEL_YC *ycp, int w, int h, int max_w) {
     if (w <= 0 || h <= 0) return 1;
@@ -49,7 +106,7 @@ int pixel_yc_copy(PIXEL_YC *ycp2, PIXEL_YC *ycp, int w, int h, int max_w) {
     asm_ycp = ycp;
     asm_ycp2 = ycp2;
     for (int y = 0; y < h; ++y) {
-        std::memmove(asm_ycp2, asm_ycp, size_t(asm_c) * 4 + size_t(asm_c2));
+        row_impl.move(asm_ycp2, asm_ycp);
         asm_ycp += max_w;
         asm_ycp2 += max_w;
     }
@@ -63,7 +120,7 @@ int pixel_yc_fill(PIXEL_YC *ycp, int w, int h, int max_w) {
     asm_c2 = w * int(sizeof(PIXEL_YC)) % 4;
     asm_ycp = ycp;
     for (int y = 0; y < h; ++y) {
-        std::memset(asm_ycp, 0, size_t(asm_c) * 4 + size_t(asm_c2));
+        row_impl.store(asm_ycp);
         asm_ycp += max_w;
     }
     return 1;

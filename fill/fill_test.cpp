@@ -133,6 +133,17 @@ TEST(FillRows, TouchOnlyTheirBlock) {
             EXPECT_EQ(b.at(x, 2).y == 0 && b.at(x, 2).cb == 0 && b.at(x, 2).cr == 0, in || before.at(x, 2).y == 0);
         }
     }
+    // A block moved within one frame, onto itself shifted either way: each
+    // row must come out as it was read, as memmove leaves it.
+    for (const int shift : {-40, -1, 1, 2, 40}) {
+        Frame f(400, 2);
+        f.randomize(400, 2, 6);
+        const Frame before = f;
+        pixel_yc_copy(&f.at(50 + shift, 0), &f.at(50, 0), 301, 2, 400);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 301; ++x)
+                ASSERT_TRUE(testkit::same(f.at(50 + shift + x, y), before.at(50 + x, y))) << shift << " " << x << "," << y;
+    }
     Frame c(4, 2);
     c.randomize(4, 2, 5);
     Frame before = c;

@@ -20,6 +20,19 @@ namespace qhost {
 
 namespace {
 
+// Asks for the working pixels 16 pixels of a row will be written to, a few
+// kilobytes ahead, to be fetched for writing: a store to a line that is not
+// in the cache waits for the line to be read first, and the rows into the
+// working format waited on that more than on their arithmetic. Every
+// processor that runs the AVX2 rows decodes PREFETCHW; those before
+// Broadwell take it as a no-op.
+__attribute__((target("prfchw"), always_inline)) inline void prefetch_w(PIXEL_YC *block) {
+    constexpr int kAhead = 512;  // pixels
+    char *const p = reinterpret_cast<char *>(block + kAhead);
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(p + 64, 1);
+}
+
 // Byte shuffles and weights of one group, for each of the 6 groups of a block.
 struct Group {
     alignas(16) int8_t pair[16];    // two inputs per lane, as int16
@@ -131,11 +144,12 @@ __attribute__((target("ssse3"))) void yc_to_bgr_ssse3(uint8_t *bgr, const PIXEL_
     yc_to_bgr_ref(bgr + 3 * x, src + x, w - x);
 }
 
-__attribute__((target("avx2"))) void bgr_to_yc_avx2(PIXEL_YC *dst, const uint8_t *bgr, int w) {
+__attribute__((target("avx2,prfchw"))) void bgr_to_yc_avx2(PIXEL_YC *dst, const uint8_t *bgr, int w) {
     const __m256i round = _mm256_set1_epi32(1024);
     int x = 0;
     for (; x + 20 <= w; x += 16) {
         const uint8_t *in = bgr + 3 * x;
+        prefetch_w(dst + x);
         __m256i g[6];
         for (int k = 0; k < 6; ++k) g[k] = group_avx2(in, 24, kTables.in[k], round, 11);
         auto *out = reinterpret_cast<__m128i *>(dst + x);
@@ -361,12 +375,13 @@ QP_QHOST_AVX2 __m128i samples_out2(__m256i v, __m256 scale, __m256i base) {
 
 }  // namespace
 
-__attribute__((target("avx2"))) int yuv8_row_in_avx2(PIXEL_YC *dst, const uint8_t *y, const uint8_t *u,
+__attribute__((target("avx2,prfchw"))) int yuv8_row_in_avx2(PIXEL_YC *dst, const uint8_t *y, const uint8_t *u,
                                                      const uint8_t *v, int w, int cshift, const Yuv8 &k) {
     const __m256 luma = _mm256_set1_ps(k.luma_in), chroma = _mm256_set1_ps(k.chroma_in);
     const __m256i black = _mm256_set1_epi16(int16_t(k.black)), mid = _mm256_set1_epi16(128);
     int x = 0;
     for (; x + 16 <= w; x += 16) {
+        prefetch_w(dst + x);
         const __m256i yv = scale_lanes2(_mm256_sub_epi16(widen(y + x), black), luma);
         __m256i cb, cr;
         if (cshift) {

@@ -124,7 +124,7 @@ int run_to_sinks(Pipeline &p, std::vector<std::unique_ptr<Sink>> &sinks, Progres
     // spare and frame i - 1 written from the writer's.
     constexpr int kReading = 0, kWriting = 1;
     Frames &f = p.frames();
-    f.add_spares(2);
+    f.add_spares(1);  // the reader's; the writer's is made while the first frame is read
     bool have_next = false, gone = false;
     // Declared after the flags they set, so that they end (waiting for their
     // jobs) before the flags go, also when a frame throws.
@@ -135,6 +135,7 @@ int run_to_sinks(Pipeline &p, std::vector<std::unique_ptr<Sink>> &sinks, Progres
     int i = 0;
     *closed = false;
     read_ahead(0);
+    f.add_spares(1);
     for (; !g_stop; ++i) {
         reader.wait();
         if (!have_next) break;

@@ -9,29 +9,93 @@
 #include <cstddef>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#else
 #include <time.h>
 #endif
 
 namespace testkit {
 
 // Milliseconds on a clock that stands still while the thread waits for a
-// core, where the system keeps one finely: the CPU time of this thread on
-// Linux. A shared machine then slows the work only through the caches and the
-// memory bus, not through the time slices it gives to others. Windows keeps a
-// thread's times in 10 ms ticks (and Wine counts no thread cycles), so there
-// it is the wall clock.
-#if defined(_WIN32)
-inline constexpr char kClockName[] = "wall clock";
+// core: the CPU time of this thread. A shared machine then slows the work only
+// through the caches and the memory bus, not through the time slices it gives
+// to others. On Linux that is CLOCK_THREAD_CPUTIME_ID. Windows keeps a
+// thread's times in ticks of 10 ms or more, and Wine counts no thread cycles
+// (QueryThreadCycleTime gives 0); but under Wine on Linux the thread is a
+// Linux thread, and the Windows build asks Linux for its CPU time with the
+// system call itself. On Windows proper it is the wall clock.
+namespace clock_detail {
+
+#if defined(_WIN32) && (defined(__i386__) || defined(__x86_64__))
+// The Linux timespec of this word size.
+struct LinuxTime {
+    intptr_t sec, nsec;
+};
+
+// clock_gettime(CLOCK_THREAD_CPUTIME_ID) through the Linux system call; 0 on success.
+inline intptr_t linux_thread_time(LinuxTime *t) {
+    intptr_t ret;
+#if defined(__i386__)
+    __asm__ volatile("int $0x80" : "=a"(ret) : "0"(intptr_t(265)), "b"(intptr_t(3)), "c"(t) : "memory");
 #else
-inline constexpr char kClockName[] = "CPU time of the thread";
+    __asm__ volatile("syscall" : "=a"(ret) : "0"(intptr_t(228)), "D"(intptr_t(3)), "S"(t) : "rcx", "r11", "memory");
+#endif
+    return ret;
+}
+
+// Whether we run under Wine on a Linux kernel, which ntdll tells only under Wine.
+inline bool on_wine_linux() {
+    using HostVersion = void(__cdecl *)(const char **sysname, const char **release);
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (!ntdll) return false;
+    const auto host_version =
+        reinterpret_cast<HostVersion>(reinterpret_cast<void *>(GetProcAddress(ntdll, "wine_get_host_version")));
+    if (!host_version) return false;
+    const char *sysname = nullptr, *release = nullptr;
+    host_version(&sysname, &release);
+    if (!sysname || std::strcmp(sysname, "Linux") != 0) return false;
+    LinuxTime t;
+    return linux_thread_time(&t) == 0;
+}
+
+inline bool thread_clock() {
+    static const bool usable = on_wine_linux();
+    return usable;
+}
+
+inline double thread_ms() {
+    LinuxTime t{};
+    linux_thread_time(&t);
+    return double(t.sec) * 1e3 + double(t.nsec) * 1e-6;
+}
+#elif defined(_WIN32)
+inline bool thread_clock() { return false; }
+inline double thread_ms() { return 0; }
+#else
+inline bool thread_clock() { return true; }
+inline double thread_ms() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 #endif
 
-inline double now_ms() {
-#if !defined(_WIN32)
-    timespec t;
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}  // namespace clock_detail
+
+// The clock that now_ms reads, for people.
+inline const char *clock_name() {
+#if defined(_WIN32)
+    if (clock_detail::thread_clock()) return "CPU time of the thread (Linux's, under Wine)";
 #endif
+    return clock_detail::thread_clock() ? "CPU time of the thread" : "wall clock";
+}
+
+inline double now_ms() {
+    if (clock_detail::thread_clock()) return clock_detail::thread_ms();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
