@@ -156,6 +156,9 @@ TEST_F(Windows, SendMessageIsSynchronousAndReentrant) {
     EXPECT_EQ(SendMessageA((HWND)12345, WM_USER, 0, 0), 0);
 }
 
+// How Peek filters is a behaviour case; here, the stand-in's own queue: a
+// look leaves what it found, a take removes it, and a destroyed window's
+// messages go with it.
 TEST_F(Windows, PeekMessageFiltersAndRemoves) {
     HWND a = panel(WS_OVERLAPPED);
     HWND b = panel(WS_OVERLAPPED);
@@ -167,26 +170,7 @@ TEST_F(Windows, PeekMessageFiltersAndRemoves) {
     EXPECT_EQ(winapi_test_queue_length(), 4);
 
     MSG m;
-    struct Case {
-        const char *what;
-        HWND filter;
-        UINT first, last;
-        bool found;
-        WPARAM wp;
-    } cases[] = {
-        {"any", nullptr, 0, 0, true, 1},
-        {"window a and its child", a, 0, 0, true, 2},
-        {"range", nullptr, WM_USER + 3, WM_USER + 4, true, 3},
-        {"mouse range on b", b, WM_MOUSEFIRST, WM_MOUSELAST, false, 0},
-        {"thread messages", (HWND)-1, 0, 0, true, 4},
-    };
-    for (const Case &k : cases) {
-        bool got = PeekMessageA(&m, k.filter, k.first, k.last, PM_NOREMOVE);
-        EXPECT_EQ(got, k.found) << k.what;
-        if (got) {
-            EXPECT_EQ(m.wParam, k.wp) << k.what;
-        }
-    }
+    ASSERT_TRUE(PeekMessageA(&m, a, 0, 0, PM_NOREMOVE));
     EXPECT_EQ(winapi_test_queue_length(), 4);
     ASSERT_TRUE(PeekMessageA(&m, a, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.hwnd, child);
