@@ -31,6 +31,19 @@ void binary_mode(FILE *f) { _setmode(_fileno(f), _O_BINARY); }
 void binary_mode(FILE *) {}
 #endif
 
+// Frames go to a pipe whole: with the system's 64 KB a full HD frame takes
+// some fifty turns of writer and reader, and on two cores beside the host's
+// own threads those turns cost more than the frame's conversion. A larger
+// pipe is advice; where the system refuses it, the small one serves.
+void large_pipe(FILE *f) {
+#if defined(F_SETPIPE_SZ)
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISFIFO(st.st_mode)) (void)fcntl(fileno(f), F_SETPIPE_SZ, 1 << 20);
+#else
+    (void)f;
+#endif
+}
+
 }  // namespace
 
 void check_size(const std::string &name, int64_t w, int64_t h) {
@@ -118,8 +131,8 @@ std::atomic<bool> stdout_gone{false};
 }  // namespace
 
 bool stdout_write(const void *p, size_t n) {
-    static const bool binary = (binary_mode(stdout), true);
-    (void)binary;
+    static const bool ready = (binary_mode(stdout), large_pipe(stdout), true);
+    (void)ready;
     if (stdout_gone) return false;
     if (n == 0 || std::fwrite(p, 1, n, stdout) == n) return true;
     if (errno == EPIPE) return !(stdout_gone = true);
