@@ -365,9 +365,10 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
     char line[1024];
     std::snprintf(line, sizeof line,
                   "qhost bench: frames as `qhost run` lends them; each call alternated with a memcpy of the same frame\n"
-                  "between the same two buffers, %d rounds, %s; medians. x memcpy: the call's time\n"
-                  "over the memcpy's, round by round (q1-q3: the middle half of those ratios). colour kernels: %s\n\n",
-                  opt.rounds, clock_name(), bgr_kernels());
+                  "between the same two buffers, %d rounds, %s (a read costs %.2f us, taken off\n"
+                  "every time); medians. x memcpy: the call's time over the memcpy's, round by round (q1-q3: the\n"
+                  "middle half of those ratios). colour kernels: %s\n\n",
+                  opt.rounds, clock_name(), testkit::clock_cost_ms() * 1e3, bgr_kernels());
     t += line;
     int pw = 7, cw = 4;  // column widths: "plug-in", "case"
     for (const Row &r : rows) pw = std::max(pw, int(r.plugin.size())), cw = std::max(cw, int(r.what.size()));
@@ -408,7 +409,7 @@ std::string table_text(const BenchOptions &opt, const std::vector<Row> &rows, co
 std::string json_text(const BenchOptions &opt, const std::vector<Row> &rows, const std::vector<std::string> &notes,
                       bool peer_asked, bool peer_found) {
     std::string t = "{\n  \"rounds\": " + std::to_string(opt.rounds) + ",\n  \"clock\": " + json_string(clock_name()) +
-                    ",\n  \"colour_kernels\": " +
+                    ",\n  \"clock_cost_us\": " + fixed(testkit::clock_cost_ms() * 1e3, 3) + ",\n  \"colour_kernels\": " +
                     json_string(bgr_kernels()) + ",\n  \"peer\": " +
                     (peer_asked ? (peer_found ? "\"ffmpeg\"" : "\"not found\"") : "null") + ",\n  \"rows\": [";
     for (size_t i = 0; i < rows.size(); ++i) {

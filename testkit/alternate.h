@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)
@@ -99,17 +100,36 @@ inline double now_ms() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-template <class F>
-double time_ms(F &&f) {
-    const double t0 = now_ms();
-    f();
-    return now_ms() - t0;
-}
-
 // The value at fraction q of the values, the nearest rank.
 inline double quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     return v[size_t(double(v.size() - 1) * q + 0.5)];
+}
+
+// What a timing of nothing reads, in milliseconds: the part of the two clock
+// reads that falls between their samples, which is in every timing. The
+// median of a few hundred, measured once. Natively about 0.25 us; under Wine
+// a read of the thread's CPU time is a system call through the 32-bit gate,
+// 9 us here, a fifth of the cheapest call timed.
+inline double clock_cost_ms() {
+    static const double cost = [] {
+        std::vector<double> empty(301);
+        for (double &e : empty) {
+            const double t0 = now_ms();
+            e = now_ms() - t0;
+        }
+        return quantile(std::move(empty), 0.5);
+    }();
+    return cost;
+}
+
+// The time f takes, the clock's own cost taken off.
+template <class F>
+double time_ms(F &&f) {
+    const double cost = clock_cost_ms();
+    const double t0 = now_ms();
+    f();
+    return std::max(now_ms() - t0 - cost, 0.0);
 }
 
 struct Timing {
