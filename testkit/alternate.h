@@ -110,7 +110,7 @@ inline double quantile(std::vector<double> v, double q) {
 // reads that falls between their samples, which is in every timing. The
 // median of a few hundred, measured once. Natively about 0.25 us; under Wine
 // a read of the thread's CPU time is a system call through the 32-bit gate,
-// 9 us here, a fifth of the cheapest call timed.
+// 6 to 9 us here, a twentieth of the cheapest call timed.
 inline double clock_cost_ms() {
     static const double cost = [] {
         std::vector<double> empty(301);
